@@ -1,0 +1,58 @@
+#include "platform/core/Device.h"
+
+#include "platform/core/Runtime.h"
+
+#include <cstdlib>
+#include <sys/utsname.h>
+
+namespace kit {
+namespace {
+
+// "zh_CN.UTF-8@variant" → "zh-CN"; "C" and "POSIX" are not languages.
+std::string languageTag(std::string locale) {
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale.empty() || locale == "C" || locale == "POSIX") return {};
+    for (auto& c : locale) {
+        if (c == '_') c = '-';
+    }
+    return locale;
+}
+
+}  // namespace
+
+const Device& Device::currentDevice() { return Runtime::current().device(); }
+
+std::vector<std::string> Device::languagesFromEnvironment() {
+    std::vector<std::string> languages;
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string all(list);
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            const auto end = std::min(all.find(':', start), all.size());
+            if (auto tag = languageTag(all.substr(start, end - start)); !tag.empty()) {
+                languages.push_back(std::move(tag));
+            }
+            start = end + 1;
+        }
+    }
+    if (languages.empty()) {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            if (const char* value = std::getenv(name); value && *value) {
+                if (auto tag = languageTag(value); !tag.empty()) {
+                    languages.push_back(std::move(tag));
+                    break;
+                }
+            }
+        }
+    }
+    if (languages.empty()) languages.emplace_back("en");
+    return languages;
+}
+
+std::string Device::hostMachine() {
+    utsname name{};
+    if (::uname(&name) != 0) return "unknown";
+    return name.machine;
+}
+
+}  // namespace kit
