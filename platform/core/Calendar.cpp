@@ -27,11 +27,31 @@ std::unique_ptr<icu::TimeZone> makeTimeZone(std::string_view id) {
     return zone;
 }
 
-// The date in ICU's unit, to the nearest millisecond; nothing for a date that is not finite.
+// ICU's calendar spans a little over 5.8 million years either side of 1970 and, being lenient,
+// quietly pins moments beyond that to its ends. Moments are kept inside this bound instead.
+constexpr double kMaxMillis = 1.8e17;
+
+bool inRange(UDate millis) { return std::isfinite(millis) && std::fabs(millis) <= kMaxMillis; }
+
+// The date in ICU's unit, to the nearest millisecond; nothing for a date out of range.
 std::optional<UDate> toMillis(Date date) {
     const double millis = std::round(date.timeIntervalSince1970() * 1000.0);
-    if (!std::isfinite(millis)) return std::nullopt;
+    if (!inRange(millis)) return std::nullopt;
     return millis;
+}
+
+// The date of a moment that ICU computed, or nothing when the computation failed or left the
+// range.
+std::optional<Date> fromMillis(UDate millis, UErrorCode status) {
+    if (U_FAILURE(status) || !inRange(millis)) return std::nullopt;
+    return Date::fromTimeInterval(millis / 1000.0);
+}
+
+// ICU sums the year, month and day fields in 32-bit day numbers, which would wrap beyond these
+// magnitudes and give a wrong date instead of an error.
+bool fieldsInRange(const DateComponents& c) {
+    const auto within = [](int value, int bound) { return value >= -bound && value <= bound; };
+    return within(c.year, 4'000'000) && within(c.month, 12'000'000) && within(c.day, 100'000'000);
 }
 
 }  // namespace
@@ -79,7 +99,7 @@ std::optional<Date> Calendar::dateByAddingDays(Date date, int days) const {
     const UDate before = calendar_->getTime(status);
     calendar_->add(UCAL_DATE, days, status);
     const UDate after = calendar_->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
+    if (U_FAILURE(status) || !inRange(after)) return std::nullopt;
     // Moving by the difference keeps the date's own fraction of a millisecond.
     return date.addingTimeInterval((after - before) / 1000.0);
 }
@@ -100,7 +120,7 @@ std::optional<DateComponents> Calendar::components(Date date) const {
 }
 
 std::optional<Date> Calendar::dateFromComponents(const DateComponents& components) const {
-    if (!calendar_) return std::nullopt;
+    if (!calendar_ || !fieldsInRange(components)) return std::nullopt;
     calendar_->clear();
     calendar_->set(UCAL_EXTENDED_YEAR, components.year);
     calendar_->set(UCAL_MONTH, UCAL_JANUARY + components.month - 1);
@@ -110,8 +130,7 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& component
     calendar_->set(UCAL_SECOND, components.second);
     UErrorCode status = U_ZERO_ERROR;
     const UDate millis = calendar_->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return Date::fromTimeInterval(millis / 1000.0);
+    return fromMillis(millis, status);
 }
 
 std::optional<Date> Calendar::startOfDay(Date date) const {
@@ -122,8 +141,7 @@ std::optional<Date> Calendar::startOfDay(Date date) const {
     calendar_->set(UCAL_MILLISECOND, 0);
     UErrorCode status = U_ZERO_ERROR;
     const UDate millis = calendar_->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return Date::fromTimeInterval(millis / 1000.0);
+    return fromMillis(millis, status);
 }
 
 std::optional<int> Calendar::daysBetween(Date from, Date to) const {

@@ -44,7 +44,8 @@ public:
     bool setTimeZone(std::string_view timeZoneId);
     std::string timeZoneId() const;
 
-    // The date as text; "" for a date that is not a finite number.
+    // The date as text; "" for a date outside the calendar (not finite, or millions of years
+    // away).
     std::string format(Date date) const;
 
     // The date that the text spells under the pattern. Strict: the text must be exactly what
