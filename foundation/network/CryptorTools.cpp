@@ -64,27 +64,25 @@ private:
 
 // Fetching an algorithm costs more than ciphering a short reply, so the four ciphers are fetched
 // once. Fetched ciphers are immutable and safe to share between threads.
+enum CipherIndex : std::size_t { kAesCbc, kAesEcb, kDesCbc, kDesEcb, kCipherCount };
+
 class CipherSet {
 public:
-    static const EVP_CIPHER* find(unsigned algorithm, bool cbc) {
+    static const EVP_CIPHER* find(CipherIndex index) {
         static const CipherSet set;
-        if (algorithm == CryptorTools::kAlgorithmAES128) return (cbc ? set.aesCbc_ : set.aesEcb_).get();
-        return (cbc ? set.desCbc_ : set.desEcb_).get();
+        return set.ciphers_[index].get();
     }
 
 private:
-    CipherSet()
-        : aesCbc_(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)),
-          aesEcb_(EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr)),
-          desCbc_(EVP_CIPHER_fetch(LegacyLibrary::context(), "DES-CBC", nullptr)),
-          desEcb_(EVP_CIPHER_fetch(LegacyLibrary::context(), "DES-ECB", nullptr)) {
+    CipherSet() {
+        ciphers_[kAesCbc].reset(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr));
+        ciphers_[kAesEcb].reset(EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr));
+        ciphers_[kDesCbc].reset(EVP_CIPHER_fetch(LegacyLibrary::context(), "DES-CBC", nullptr));
+        ciphers_[kDesEcb].reset(EVP_CIPHER_fetch(LegacyLibrary::context(), "DES-ECB", nullptr));
         ERR_clear_error();
     }
 
-    OpenSSLPtr::Cipher aesCbc_;
-    OpenSSLPtr::Cipher aesEcb_;
-    OpenSSLPtr::Cipher desCbc_;
-    OpenSSLPtr::Cipher desEcb_;
+    std::array<OpenSSLPtr::Cipher, kCipherCount> ciphers_;
 };
 
 // Makes a library context the calling thread's default for the guard's lifetime. PKCS#12 parsing
@@ -122,7 +120,9 @@ CryptStatus runCipher(CryptorTools::ByteView data, unsigned algorithm, unsigned 
     const std::size_t keySize = algorithm == CryptorTools::kAlgorithmAES128 ? kAESKeySize : kDESKeySize;
     if (data.size() > static_cast<std::size_t>(INT_MAX) - keySize) return kCryptParamError;
 
-    const EVP_CIPHER* cipher = CipherSet::find(algorithm, iv.has_value());
+    const bool aes = algorithm == CryptorTools::kAlgorithmAES128;
+    const CipherIndex index = iv ? (aes ? kAesCbc : kDesCbc) : (aes ? kAesEcb : kDesEcb);
+    const EVP_CIPHER* cipher = CipherSet::find(index);
     if (!cipher) return kCryptUnimplemented;
     const std::size_t blockSize = static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher));
     if (!encrypt && (data.empty() || data.size() % blockSize != 0)) return kCryptAlignmentError;

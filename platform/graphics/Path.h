@@ -83,8 +83,8 @@ public:
 
 private:
     void append(const PathElement& element);
-    // The point a segment starts from; when there is none, a move to `fallback` is added first.
-    Point ensureCurrentPoint(Point fallback);
+    // A segment added to an empty path starts the subpath at its first point.
+    void startSubpathIfNeeded(Point p);
 
     std::vector<PathElement> elements_;
 };

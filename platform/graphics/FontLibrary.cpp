@@ -1,0 +1,227 @@
+#include "platform/graphics/FontLibrary.h"
+
+#include "platform/graphics/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kFallbackFamilies = "Zova Fallback";
+
+// The calling thread's font map and context. Released when the thread ends.
+struct ThreadFonts {
+    std::uint64_t generation = 0;
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+
+    ThreadFonts() = default;
+    ThreadFonts(const ThreadFonts&) = delete;
+    ThreadFonts& operator=(const ThreadFonts&) = delete;
+    ~ThreadFonts() { reset(); }
+
+    void reset() {
+        if (context != nullptr) {
+            g_object_unref(context);
+        }
+        if (map != nullptr) {
+            g_object_unref(map);
+        }
+        context = nullptr;
+        map = nullptr;
+        generation = 0;
+    }
+};
+
+thread_local ThreadFonts tThreadFonts;
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig links its patterns by offsets rather than pointers, so the leak checker cannot follow
+// them and reports live configurations (ours, and the one Pango loads on a thread of its own) as
+// leaked; parsing a configuration file also keeps a few bytes for good. Its stacks end inside the
+// library (built without frame pointers), so the library is named as a whole.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+// The text stack synchronises internally (GLib locks and slice magazines, Pango's shared shaping
+// buffer, fontconfig's atomics) in code the thread checker does not see, so the memory functions
+// those libraries call look unsynchronised. Our own accesses stay checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libglib-2.0.so\n"
+           "called_from_lib:libgobject-2.0.so\n"
+           "called_from_lib:libharfbuzz.so\n"
+           "called_from_lib:libpango-1.0.so\n"
+           "called_from_lib:libpangoft2-1.0.so\n"
+           "called_from_lib:libpangocairo-1.0.so\n"
+           "called_from_lib:libfontconfig.so\n"
+           "called_from_lib:libfreetype.so\n"
+           "called_from_lib:libcairo.so\n";
+}
+#endif
+
+FontLibrary& FontLibrary::shared() {
+    static FontLibrary library;
+    return library;
+}
+
+FontLibrary::FontLibrary() = default;
+
+FontLibrary::~FontLibrary() {
+    if (config_ != nullptr) {
+        FcConfigDestroy(config_);
+    }
+}
+
+bool FontLibrary::loadConfig(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return false;
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec) {
+        return false;
+    }
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) {
+        return false;
+    }
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(absolute.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    FcConfig* old = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        old = config_;
+        config_ = config;
+        configFile_ = absolute;
+        resolved_.clear();
+        generation_.fetch_add(1);
+    }
+    if (old != nullptr) {
+        FcConfigDestroy(old);
+    }
+    return true;
+}
+
+std::filesystem::path FontLibrary::configFile() const {
+    std::lock_guard lock(mutex_);
+    return configFile_;
+}
+
+FcConfig* FontLibrary::acquireConfig(std::uint64_t* generation) {
+    std::lock_guard lock(mutex_);
+    if (config_ == nullptr) {
+        config_ = FcInitLoadConfigAndFonts();
+    }
+    FcConfigReference(config_);
+    *generation = generation_.load();
+    return config_;
+}
+
+std::string FontLibrary::resolvedFamily(std::string_view family) {
+    const std::string key = lowerCase(family);
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = resolved_.find(key); it != resolved_.end()) {
+            return it->second;
+        }
+    }
+    std::uint64_t generation = 0;
+    FcConfig* config = acquireConfig(&generation);
+    std::string result;
+    const std::string name(family);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult status = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &status);
+    if (match != nullptr) {
+        // Available when the font found carries one of the families asked for (the name itself or
+        // what the configuration maps it to), not merely the closest font of all.
+        FcChar8* found = nullptr;
+        for (int i = 0; result.empty() && FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i) {
+            FcChar8* wanted = nullptr;
+            for (int j = 0; FcPatternGetString(pattern, FC_FAMILY, j, &wanted) == FcResultMatch; ++j) {
+                if (FcStrCmpIgnoreCase(found, wanted) == 0) {
+                    result = reinterpret_cast<const char*>(found);
+                    break;
+                }
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+
+    std::lock_guard lock(mutex_);
+    if (generation == generation_.load()) {
+        resolved_[key] = result;
+    }
+    return result;
+}
+
+bool FontLibrary::isFamilyAvailable(std::string_view family) {
+    return !family.empty() && !resolvedFamily(family).empty();
+}
+
+PangoContext* FontLibrary::contextForCurrentThread() {
+    ThreadFonts& fonts = tThreadFonts;
+    if (fonts.context != nullptr && fonts.generation == generation_.load()) {
+        return fonts.context;
+    }
+    std::uint64_t generation = 0;
+    FcConfig* config = acquireConfig(&generation);
+    fonts.reset();
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);  // takes its own reference
+    FcConfigDestroy(config);
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+
+    fonts.generation = generation;
+    fonts.map = map;
+    fonts.context = context;
+    return context;
+}
+
+PangoFontDescription* FontLibrary::createDescription(const Font& font) {
+    PangoFontDescription* description = pango_font_description_new();
+    const std::string families = font.familyName() + "," + kFallbackFamilies;
+    pango_font_description_set_family(description, families.c_str());
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    return description;
+}
+
+}  // namespace kit

@@ -1,0 +1,126 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/graphics/ImageCatalog.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/SurfacePtr.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace kit {
+
+namespace {
+
+// Resource images are small; anything larger than this is not read into memory.
+constexpr std::uintmax_t kMaxImageFileBytes = 64u * 1024 * 1024;
+
+}  // namespace
+
+Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+
+Image::~Image() {
+    cairo_surface_destroy(surface_);
+}
+
+ImagePtr Image::adopt(cairo_surface_t* surface, double scale) {
+    SurfacePtr owned(surface);
+    if (!owned || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || !(scale > 0) || !std::isfinite(scale)) {
+        return nullptr;
+    }
+    return ImagePtr(new Image(owned.release(), scale));
+}
+
+ImagePtr Image::fromData(std::span<const std::uint8_t> data, double scale) {
+    ImageCodec::Decoded decoded = ImageCodec::decode(data);
+    if (decoded.error != ImageCodec::Error::None) {
+        return nullptr;
+    }
+    return adopt(decoded.surface.release(), scale);
+}
+
+ImagePtr Image::fromFile(const std::filesystem::path& file, double scale) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0 || size > kMaxImageFileBytes) {
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        return nullptr;
+    }
+    return fromData(bytes, scale);
+}
+
+ImagePtr Image::named(std::string_view name) {
+    return ImageCatalog::shared().image(name);
+}
+
+ImagePtr Image::withColor(const Color& color, Size size, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale) || !(size.width >= 0) || !(size.height >= 0)) {
+        return nullptr;
+    }
+    const double w = std::ceil(size.width * scale);
+    const double h = std::ceil(size.height * scale);
+    if (w > 32767 || h > 32767) {
+        return nullptr;
+    }
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return adopt(surface.release(), scale);
+}
+
+Size Image::size() const {
+    return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
+
+int Image::pixelWidth() const {
+    return cairo_image_surface_get_width(surface_);
+}
+
+int Image::pixelHeight() const {
+    return cairo_image_surface_get_height(surface_);
+}
+
+std::optional<std::vector<std::uint8_t>> Image::pngData() const {
+    return ImageCodec::encodePng(surface_);
+}
+
+std::optional<std::vector<std::uint8_t>> Image::jpegData(double quality) const {
+    return ImageCodec::encodeJpeg(surface_, quality);
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) {
+        return Color::clear();
+    }
+    cairo_surface_flush(surface_);
+    const unsigned char* row = cairo_image_surface_get_data(surface_) +
+                               static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
+    std::uint32_t argb = 0;
+    std::copy_n(row + static_cast<std::ptrdiff_t>(x) * 4, 4, reinterpret_cast<unsigned char*>(&argb));
+    const double a = ((argb >> 24) & 0xFF) / 255.0;
+    if (a == 0) {
+        return Color::clear();
+    }
+    const auto channel = [&](int shift) { return std::min(1.0, ((argb >> shift) & 0xFF) / 255.0 / a); };
+    return {channel(16), channel(8), channel(0), a};
+}
+
+}  // namespace kit

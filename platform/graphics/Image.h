@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Size.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kit {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+// An immutable bitmap with a scale: the size in points is the size in pixels divided by the scale
+// ("@2x" images have scale 2). Pixels are 32-bit premultiplied ARGB in a Cairo image surface.
+// Images are shared through ImagePtr; nothing draws into an image once it exists, so one image
+// may be read from several threads.
+class Image {
+public:
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Takes over a reference to an ARGB32 image surface. Nothing for a null surface, one in an
+    // error state, one of another format or a scale that is not positive.
+    static ImagePtr adopt(cairo_surface_t* surface, double scale);
+
+    // PNG or JPEG bytes. Nothing when the bytes are not a readable image or are too large
+    // (ImageCodec tells why).
+    static ImagePtr fromData(std::span<const std::uint8_t> data, double scale = 1);
+    // A PNG or JPEG file; nothing when it cannot be read or decoded.
+    static ImagePtr fromFile(const std::filesystem::path& file, double scale = 1);
+    // An image from the resources, found by the shared ImageCatalog ("@2x" variants first).
+    static ImagePtr named(std::string_view name);
+    // A size (in points) filled with one colour, at the scale.
+    static ImagePtr withColor(const Color& color, Size size, double scale = 1);
+
+    Size size() const;
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // PNG bytes of the bitmap; nothing when encoding fails.
+    std::optional<std::vector<std::uint8_t>> pngData() const;
+    // JPEG bytes at a quality from 0 (smallest) to 1 (best). Transparency is dropped: transparent
+    // parts come out black.
+    std::optional<std::vector<std::uint8_t>> jpegData(double quality) const;
+
+    // The colour of one pixel with straight alpha (clear outside the bitmap). For tests and
+    // hit checks, not for bulk work.
+    Color pixel(int x, int y) const;
+
+    // The bitmap, for drawing it. Do not draw into it.
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    Image(cairo_surface_t* surface, double scale);
+
+    cairo_surface_t* surface_;
+    double scale_;
+};
+
+}  // namespace kit

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kit {
+
+class CookieStore;
+class TrustStore;
+
+// One request on its way: a libcurl easy handle set up from an HttpRequest, with the buffers that
+// must outlive it. Created, run and finished on the session's network thread.
+class CurlTransfer {
+public:
+    using Completion = std::function<void(HttpResult)>;
+
+    struct Options {
+        const CookieStore* cookies = nullptr;
+        const TrustStore* trust = nullptr;  // extra authorities; null or empty for none
+        bool allowPlainHttp = false;
+        std::size_t maxReplyBytes = 0;
+    };
+
+    CurlTransfer(HttpRequest request, Completion completion);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Sets the handle up. Nothing when it is ready to run; else why the request cannot be sent.
+    std::optional<TransportError> prepare(const Options& options);
+
+    CURL* handle() const { return handle_; }
+
+    // The outcome once libcurl reports the transfer done with `code`.
+    HttpResult finish(CURLcode code);
+
+    Completion takeCompletion() { return std::move(completion_); }
+
+private:
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    static CURLcode setUpTls(CURL* handle, void* context, void* trust);
+
+    HttpRequest request_;
+    Completion completion_;
+    CURL* handle_;
+    curl_slist* headers_ = nullptr;
+    curl_mime* mime_ = nullptr;
+    std::string replyBody_;
+    std::size_t maxReplyBytes_ = 0;
+    bool overCap_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Rect.h"
+#include "platform/graphics/Size.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kit {
+
+class Layer;
+class RunLoop;
+
+// Keeps the screen's bitmap up to date with a layer tree (a window's). The frame step runs after
+// every pass of the run loop: layout of the marked views, then, only if something changed,
+// drawing of the changed areas. A changed layer is redrawn with its subtree where it was shown
+// and where it shows now; the rest of the screen keeps its pixels, and subtrees outside the
+// redrawn areas are not visited. Main thread only.
+class Compositor {
+public:
+    // An area of the bitmap in whole pixels.
+    struct PixelRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+
+    // A bitmap of `screenSize` points at `scale` showing `root`, which stands in screen
+    // coordinates (a window at the screen's origin).
+    Compositor(std::shared_ptr<Layer> root, Size screenSize, double scale);
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // Runs the frame step after every pass of the loop, and wakes the loop when the tree
+    // changes. The loop must outlive the compositor (or a later detach).
+    void attach(RunLoop& loop);
+    void detach();
+
+    // One frame step now: layout, then drawing of what changed. Returns whether anything was
+    // redrawn.
+    bool renderFrame();
+    // The next frame redraws the whole screen.
+    void setNeedsFullRedraw();
+
+    // Called after each frame that redrew something, with the redrawn areas.
+    void setFrameHandler(std::function<void(const std::vector<PixelRect>&)> handler);
+
+    Size screenSize() const { return screenSize_; }
+    double scale() const { return scale_; }
+    // The screen's pixels: 32-bit premultiplied ARGB, opaque.
+    cairo_surface_t* surface() const;
+    // A copy of the screen as it was last drawn.
+    ImagePtr snapshot() const;
+
+    // For tests and measurements: frames that redrew something, and what the last one redrew.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    const std::vector<PixelRect>& lastRedrawnAreas() const { return lastAreas_; }
+
+private:
+    void collectDamage(Layer& layer, const AffineTransform& parentToScreen, const Rect& clip, bool covered);
+    std::vector<PixelRect> pixelAreas(const std::vector<Rect>& damage) const;
+    void draw(const std::vector<PixelRect>& areas);
+
+    std::shared_ptr<Layer> root_;
+    Size screenSize_;
+    double scale_;
+    BitmapContext bitmap_;
+    RunLoop* loop_ = nullptr;
+    std::shared_ptr<void> passObserver_;
+    std::function<void(const std::vector<PixelRect>&)> frameHandler_;
+    std::vector<Rect> damage_;
+    bool fullRedraw_ = true;
+    bool inFrame_ = false;
+    std::uint64_t framesDrawn_ = 0;
+    std::vector<PixelRect> lastAreas_;
+};
+
+}  // namespace kit

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/graphics/Rect.h"
+
+namespace kit {
+
+class GraphicsContext;
+class Layer;
+
+// Draws a layer tree into a graphics context, reading presentation values. For each layer, in
+// order: its shadow, background colour (rounded by the corner radius), contents image, own
+// drawing (drawInContext), sublayers by z position (clipped to the bounds when the layer masks
+// to bounds) and border; a layer that is not opaque is drawn as a group and blended with its
+// opacity. Hidden and fully transparent subtrees are skipped.
+//
+// Views never draw on their own: a view's draw() is called from here.
+class Renderer {
+public:
+    explicit Renderer(GraphicsContext& context) : context_(&context) {}
+
+    // The layer and its sublayers in the layer's own coordinate space (the context's user space
+    // is the layer's space).
+    void renderLayer(Layer& layer);
+
+    // A root layer as it stands in the space it is positioned in (the screen), drawing only what
+    // meets `area` in that space. Subtrees are skipped by the areas the Compositor recorded for
+    // them, so this is for the Compositor's own root right after it brought them up to date.
+    void renderScreenArea(Layer& root, const Rect& area);
+
+    // Where the layer's subtree draws, shadow excluded, in the layer's own coordinates.
+    static Rect subtreeExtent(const Layer& layer);
+
+private:
+    // In the superlayer's space.
+    void drawLayer(Layer& layer);
+    // In the layer's space: opacity group and shadow around drawContent.
+    void drawBody(Layer& layer);
+    void drawContent(Layer& layer);
+    void drawSublayers(Layer& layer);
+    void drawWithShadow(Layer& layer);
+
+    GraphicsContext* context_;
+    bool culling_ = false;
+    Rect area_;
+};
+
+}  // namespace kit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace sandbox {
+
+// A deliberate fault in one reply, for tests of the client's failure handling.
+enum class Fault {
+    NotAnObject,       // the body is a JSON list
+    BadBase64,         // "data" is not Base64
+    BadRsaBlock,       // "key" is one RSA block that does not open
+    PayloadNotJson,    // the payload decrypts to text that is not JSON
+    TruncatedBody,     // the connection closes half-way through the announced body
+    OversizedBody,     // a body larger than the client's cap
+    WrongContentType,  // a good envelope sent as application/octet-stream
+    SlowReply,         // a good envelope sent only after the slow-reply delay
+    InnerRetEight,     // a good envelope whose payload says the session has expired
+};
+
+// A short name for messages and test names ("bad-base64").
+std::string_view faultName(Fault fault);
+
+}  // namespace sandbox

@@ -1,0 +1,99 @@
+// zova-sandbox: the local stand-in for the operator's servers, for the demo and manual trials.
+//
+//   zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]
+//
+// Keys and secrets live in DIR (made on first start). With --write-settings the matching client
+// settings are written to FILE once the server listens. Runs until SIGINT or SIGTERM.
+
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "sandbox/SandboxServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kDefaultHttpPort = 18080;
+constexpr int kDefaultHttpsPort = 18443;
+
+struct Arguments {
+    std::string dataDir;
+    std::optional<std::string> settingsFile;
+    int httpPort = kDefaultHttpPort;
+    int httpsPort = kDefaultHttpsPort;
+};
+
+std::optional<int> portNumber(std::string_view text) {
+    if (!kit::fullMatch(text, "[0-9]{1,5}")) return std::nullopt;
+    const int port = kit::intValue(text);
+    if (port > 65535) return std::nullopt;
+    return port;
+}
+
+std::optional<Arguments> parse(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (i + 1 >= argc) return std::nullopt;
+        const std::string_view value = argv[++i];
+        if (flag == "--data-dir") {
+            arguments.dataDir = value;
+        } else if (flag == "--write-settings") {
+            arguments.settingsFile = std::string(value);
+        } else if (flag == "--http-port" || flag == "--https-port") {
+            const auto port = portNumber(value);
+            if (!port) return std::nullopt;
+            (flag == "--http-port" ? arguments.httpPort : arguments.httpsPort) = *port;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (arguments.dataDir.empty()) return std::nullopt;
+    return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = parse(argc, argv);
+    if (!arguments) {
+        std::fprintf(stderr,
+                     "usage: zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]\n");
+        return 2;
+    }
+
+    // Every thread inherits the blocked signals; the main thread alone waits for them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    sandbox::SandboxServer::Options options;
+    options.stateFolder = arguments->dataDir;
+    options.httpPort = arguments->httpPort;
+    options.httpsPort = arguments->httpsPort;
+    options.log = [](std::string_view line) { kit::Log::line(line); };
+    sandbox::SandboxServer server(std::move(options));
+
+    std::string error;
+    if (!server.start(error)) {
+        kit::Log::line(error);
+        return 1;
+    }
+    if (arguments->settingsFile && !server.writeClientSettings(*arguments->settingsFile, error)) {
+        kit::Log::line(error);
+        return 1;
+    }
+    kit::Log::line(kit::format("sandbox: listening on %s and %s", server.httpBase().c_str(), server.httpsBase().c_str()));
+
+    int received = 0;
+    sigwait(&signals, &received);
+    kit::Log::line("sandbox: stopping");
+    server.stop();
+    return 0;
+}
