@@ -124,8 +124,8 @@ CryptStatus runCipher(CryptorTools::ByteView data, unsigned algorithm, unsigned 
     const CipherIndex index = iv ? (aes ? kAesCbc : kDesCbc) : (aes ? kAesEcb : kDesEcb);
     const EVP_CIPHER* cipher = CipherSet::find(index);
     if (!cipher) return kCryptUnimplemented;
-    const std::size_t blockSize = static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher));
-    if (!encrypt && (data.empty() || data.size() % blockSize != 0)) return kCryptAlignmentError;
+    // Both ciphers have a block as long as their key.
+    if (!encrypt && (data.empty() || data.size() % keySize != 0)) return kCryptAlignmentError;
 
     const auto key = zeroFilled<kAESKeySize>(ByteCoding::bytesOf(keyString), keySize);
     const auto ivBuffer = zeroFilled<kAESKeySize>(iv.value_or(CryptorTools::ByteView{}), keySize);

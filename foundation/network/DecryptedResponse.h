@@ -14,8 +14,8 @@
 struct DecryptedResponse {
     static constexpr std::int64_t kSessionExpired = 8;
 
-    // Nothing when the value is not an object.
-    static std::optional<DecryptedResponse> fromJson(const kit::Json& value);
+    // Nothing when the value is not an object. The members are moved out of the value.
+    static std::optional<DecryptedResponse> fromJson(kit::Json value);
 
     bool succeeded() const { return ret == 0; }
     bool sessionExpired() const { return ret == kSessionExpired; }

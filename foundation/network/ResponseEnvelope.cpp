@@ -28,16 +28,15 @@ std::optional<std::int64_t> ResponseEnvelope::integerOf(const kit::Json* value) 
     }
 }
 
-std::optional<kit::Json> ResponseEnvelope::member(const kit::Json& object, const char* key) {
+const kit::Json* ResponseEnvelope::member(const kit::Json& object, const char* key) {
     const kit::Json* value = kit::jsonMember(object, key);
-    if (!value || value->is_null()) return std::nullopt;
-    return *value;
+    return value && !value->is_null() ? value : nullptr;
 }
 
 std::optional<ResponseEnvelope> ResponseEnvelope::fromJson(const kit::Json& body) {
     if (!body.is_object()) return std::nullopt;
     ResponseEnvelope envelope;
-    envelope.ret = readRet(body);
+    envelope.ret = integerOf(kit::jsonMember(body, "ret"));
     envelope.msg = member(body, "msg");
     envelope.data = member(body, "data");
     envelope.key = member(body, "key");

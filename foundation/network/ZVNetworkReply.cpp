@@ -12,6 +12,8 @@
 #include "platform/net/FormEncoding.h"
 #include "platform/net/URLValidation.h"
 
+#include <algorithm>
+
 namespace {
 
 // Finds where a text stops being JSON, without keeping anything it reads.
@@ -44,12 +46,15 @@ std::string jsonErrorReason(std::string_view text) {
     if (text.empty()) return "no JSON text (0 bytes)";
     JsonErrorFinder finder;
     kit::Json::sax_parse(text, &finder);
-    if (finder.failed) return kit::format("invalid JSON at byte %zu of %zu", finder.position, text.size());
+    if (finder.failed) {
+        // The position counts from 1; at the end of the text the parser stands one past it.
+        return kit::format("invalid JSON at byte %zu of %zu", std::min(finder.position, text.size()), text.size());
+    }
     return kit::format("JSON nested deeper than %d levels", kit::kJsonMaxDepth);
 }
 
 // A failure value from a "msg": its text, nothing when absent, else its JSON text.
-ZVFailure failureOf(const std::optional<kit::Json>& message) {
+ZVFailure failureOf(const kit::Json* message) {
     if (!message) return {};
     if (message->is_string()) return ZVFailure(message->get<std::string>());
     return ZVFailure(kit::toJsonText(*message));
@@ -133,7 +138,7 @@ void ZVNetwork::handleReply(const kit::HttpClient::Reply& reply, const std::stri
 
 void ZVNetwork::decryptResponse(const kit::Json& envelope, const std::string& url, Success success,
                                 Failure failure) {
-    const auto key = ResponseEnvelope::member(envelope, "key");
+    const kit::Json* key = ResponseEnvelope::member(envelope, "key");
     if (!key || (key->is_string() && key->get_ref<const std::string&>().empty())) {
         failure(ZVFailure(std::string()));
         return;
@@ -141,23 +146,22 @@ void ZVNetwork::decryptResponse(const kit::Json& envelope, const std::string& ur
     const auto keyText =
         key->is_string() ? ZVCryptor::getRSAPrivateTool().RSADecryptString(key->get_ref<const std::string&>())
                          : std::nullopt;
-    const auto data = ResponseEnvelope::member(envelope, "data");
+    const kit::Json* data = ResponseEnvelope::member(envelope, "data");
     std::optional<std::string> plainText;
     if (keyText && data && data->is_string()) {
         const auto iv = ivData();
         plainText = CryptorTools::AESDecryptString(data->get_ref<const std::string&>(), *keyText,
                                                    ByteCoding::ByteView(iv));
     }
-    const auto inner = dictionaryWithJsonString(plainText ? std::optional<std::string_view>(*plainText)
-                                                          : std::nullopt);
-    const auto response = inner ? DecryptedResponse::fromJson(*inner) : std::nullopt;
+    auto inner = dictionaryWithJsonString(plainText ? std::optional<std::string_view>(*plainText) : std::nullopt);
+    const auto response = inner ? DecryptedResponse::fromJson(std::move(*inner)) : std::nullopt;
     if (!response) {
         failure(ZVFailure(kFormatErrorMessage));
         return;
     }
     if (!response->succeeded()) {
         if (response->sessionExpired()) expireSession();
-        failure(failureOf(response->msg));
+        failure(failureOf(response->msg ? &*response->msg : nullptr));
         return;
     }
     deliverPayload(*response, url, success);

@@ -32,7 +32,11 @@ Compositor::PixelRect unite(const Compositor::PixelRect& a, const Compositor::Pi
 }  // namespace
 
 Compositor::Compositor(std::shared_ptr<Layer> root, Size screenSize, double scale)
-    : root_(std::move(root)), screenSize_(screenSize), scale_(scale), bitmap_(screenSize, scale) {}
+    : root_(std::move(root)),
+      screenSize_(screenSize),
+      scale_(scale),
+      bitmap_(screenSize, scale),
+      surface_(cairo_get_target(bitmap_.context().cairo())) {}
 
 Compositor::~Compositor() {
     detach();
@@ -61,10 +65,6 @@ void Compositor::setNeedsFullRedraw() {
 
 void Compositor::setFrameHandler(std::function<void(const std::vector<PixelRect>&)> handler) {
     frameHandler_ = std::move(handler);
-}
-
-cairo_surface_t* Compositor::surface() const {
-    return cairo_get_target(const_cast<BitmapContext&>(bitmap_).context().cairo());
 }
 
 ImagePtr Compositor::snapshot() const {

@@ -58,7 +58,7 @@ public:
     Size screenSize() const { return screenSize_; }
     double scale() const { return scale_; }
     // The screen's pixels: 32-bit premultiplied ARGB, opaque.
-    cairo_surface_t* surface() const;
+    cairo_surface_t* surface() const { return surface_; }
     // A copy of the screen as it was last drawn.
     ImagePtr snapshot() const;
 
@@ -75,6 +75,7 @@ private:
     Size screenSize_;
     double scale_;
     BitmapContext bitmap_;
+    cairo_surface_t* surface_;  // the bitmap's, not owned
     RunLoop* loop_ = nullptr;
     std::shared_ptr<void> passObserver_;
     std::function<void(const std::vector<PixelRect>&)> frameHandler_;

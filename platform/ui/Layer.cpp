@@ -223,6 +223,8 @@ void Layer::attach(std::shared_ptr<Layer> layer, std::size_t index) {
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
     added.superlayer_ = this;
+    // Areas it collected as a root are in a space it no longer draws in.
+    added.removedAreas_.clear();
     added.changed_ = true;
     added.propagateChange();
     added.setNeedsLayout();

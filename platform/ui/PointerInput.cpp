@@ -9,6 +9,10 @@ namespace kit {
 
 PointerInput::PointerInput(Window& window, const Clock& clock) : window_(window), clock_(clock) {}
 
+PointerInput::~PointerInput() {
+    cancel();
+}
+
 double PointerInput::now() const {
     return toSeconds(clock_.now().time_since_epoch());
 }

@@ -21,6 +21,10 @@ public:
 
     // The window and clock must outlive this object.
     PointerInput(Window& window, const Clock& clock);
+    // A touch still held is cancelled.
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
 
     void press(Point location);
     // Ignored while no press is held.

@@ -36,6 +36,7 @@ public:
     SandboxFixture& operator=(const SandboxFixture&) = delete;
 
     sandbox::SandboxServer& server() { return *server_; }
+    const sandbox::SandboxServer& server() const { return *server_; }
     TestRuntime& env() { return *env_; }
     kit::URLSession& session() { return *session_; }
     const kit::Json& settings() const { return settings_; }
