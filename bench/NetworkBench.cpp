@@ -12,10 +12,8 @@
 
 #include "foundation/network/ZVCryptor.h"
 #include "foundation/network/ZVNetwork.h"
-#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/Text.h"
 #include "platform/net/URLSession.h"
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
@@ -23,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 
 #include <cstdio>
@@ -61,14 +58,12 @@ public:
         }
         sealer_ = std::make_unique<sandbox::EnvelopeSealer>(server_->keys().replyPublicKey(), server_->keys().replyIv());
 
-        const Json settings = server_->clientSettings();
         kit::Runtime::Options runtimeOptions;
         runtimeOptions.dataFolder = folder_ / "client";
-        runtimeOptions.settings = kit::Settings(settings);
+        runtimeOptions.settings = kit::Settings(server_->clientSettings());
         runtime_ = std::make_unique<kit::Runtime>(std::move(runtimeOptions));
         session_ = std::make_unique<kit::URLSession>(
             runtime_->mainLoop(), kit::URLSession::Configuration::fromSettings(runtime_->settings()));
-        loadBareKey(settings);
     }
 
     ~BenchEnvironment() {
@@ -82,33 +77,14 @@ public:
     sandbox::SandboxServer& server() { return *server_; }
     const sandbox::EnvelopeSealer& sealer() const { return *sealer_; }
     kit::Runtime& runtime() { return *runtime_; }
-    EVP_PKEY* bareKey() const { return bareKey_.get(); }
     const std::string& iv() const { return server_->keys().replyIv(); }
 
 private:
-    // The client's reply key read straight from its PKCS#12 file, for the bare calls.
-    void loadBareKey(const Json& settings) {
-        const std::filesystem::path file = settings["crypto"]["privateKey"].get<std::string>();
-        const auto der = kit::Files::read(file);
-        if (!der) std::abort();
-        const auto* cursor = reinterpret_cast<const unsigned char*>(der->data());
-        sandbox::Pkcs12Handle archive(d2i_PKCS12(nullptr, &cursor, static_cast<long>(der->size())));
-        EVP_PKEY* key = nullptr;
-        X509* certificate = nullptr;
-        if (!archive || PKCS12_parse(archive.get(), server_->keys().p12Passphrase().c_str(), &key, &certificate,
-                                     nullptr) != 1) {
-            std::abort();
-        }
-        X509_free(certificate);
-        bareKey_.reset(key);
-    }
-
     std::filesystem::path folder_;
     std::unique_ptr<sandbox::SandboxServer> server_;
     std::unique_ptr<sandbox::EnvelopeSealer> sealer_;
     std::unique_ptr<kit::Runtime> runtime_;
     std::unique_ptr<kit::URLSession> session_;
-    sandbox::KeyHandle bareKey_;
 };
 
 BenchEnvironment& environment() {
@@ -162,8 +138,15 @@ std::string bareBase64(const std::string& text) {
     return bytes;
 }
 
+// The reply key object the client holds (ZVCryptor's private tool): the bare calls and the
+// pipeline decrypt with the very same key.
+EVP_PKEY* replyKey() {
+    environment();
+    return const_cast<EVP_PKEY*>(ZVCryptor::getRSAPrivateTool().privateKeyRef());
+}
+
 std::string bareRsa(const std::string& block) {
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(environment().bareKey(), nullptr);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(replyKey(), nullptr);
     std::string plain(block.size(), '\0');
     std::size_t length = plain.size();
     EVP_PKEY_decrypt_init(context);
@@ -332,11 +315,17 @@ public:
                         value(cpu_, std::string("BM_Primitive_JsonParse/") + size) / 1e3);
         }
         std::printf("\nWhole client against the sandbox over loopback, %d requests in flight\n", kInFlight);
+        const double open = value(cpu_, "BM_Client_OpenVersionReply") / 1e3;
         for (const char* name : {"BM_Client_Http", "BM_Client_Https"}) {
-            std::printf("  %-16s %8.0f requests/s\n", name + 3, value(rates_, name));
+            // The benchmark thread is the main loop: its CPU time is the main thread's (ms per batch).
+            const double mainThread = value(cpu_, name) * 1e3 / kRequestsPerIteration;
+            const double rate = value(rates_, name);
+            std::printf("  %-12s %6.0f requests/s; main thread %5.0f us per request (%2.0f%% busy), %3.0f us of it "
+                        "opening the reply\n",
+                        name + 10, rate, mainThread, rate > 0 ? mainThread * rate / 1e4 : 0.0, open);
         }
-        std::printf("  per reply: client opens it in %.1f us (main thread), sandbox seals it in %.1f us\n",
-                    value(cpu_, "BM_Client_OpenVersionReply") / 1e3, value(cpu_, "BM_Server_SealVersionReply") / 1e3);
+        std::printf("  the sandbox seals one reply in %.1f us on its worker threads\n",
+                    value(cpu_, "BM_Server_SealVersionReply") / 1e3);
     }
 
 private:

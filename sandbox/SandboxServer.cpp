@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
+#include "sandbox/PushService.h"
 #include "sandbox/RequestTokenVerifier.h"
 #include "sandbox/VersionEndpoint.h"
 #include "sandbox/WideBacklog.h"
@@ -56,6 +57,14 @@ bool waitUntilRunning(const httplib::Server& server, const std::thread& thread) 
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// Debian's cpp-httplib is a shared library built without the thread sanitizer. Its inline
+// guards of function-local statics (the library's own regular expressions) are invisible to the
+// sanitizer, which then reports the first use of such a static from a second worker as a race.
+// Reports from inside that library say nothing about our code, so they are suppressed.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+#endif
+
 std::filesystem::path SandboxServer::defaultDataFolder() { return ZOVA_SANDBOX_DATA_DIR; }
 
 std::filesystem::path SandboxServer::defaultSettingsTemplate() { return ZOVA_SETTINGS_TEMPLATE; }
@@ -82,6 +91,7 @@ bool SandboxServer::start(std::string& error) {
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
+    push_ = std::make_unique<PushService>(keys_->pushAppId(), keys_->pushAppKey());
 
     auto http = std::make_unique<WideBacklog<httplib::Server>>();
     auto https = std::make_unique<WideBacklog<httplib::SSLServer>>(keys_->serverCertificate(), keys_->serverKey());
@@ -170,6 +180,7 @@ kit::Json SandboxServer::clientSettings() const {
     put(root, "push.reportBase", httpsBase() + "push/report/");
     put(root, "push.appId", keys_->pushAppId());
     put(root, "push.appKey", keys_->pushAppKey());
+    put(root, "notifications.gatewayBase", httpsBase() + "gateway/");
     put(root, "token.productWord", keys_->productWord());
     put(root, "token.keyText", keys_->tokenKeyText());
     put(root, "crypto.aesIv", keys_->replyIv());
@@ -199,6 +210,10 @@ void SandboxServer::record(Exchange exchange) {
 }
 
 void SandboxServer::handle(const httplib::Request& request, httplib::Response& response, bool secure) {
+    if (const std::string path = normalisedPath(request.path); PushService::handles(path)) {
+        handlePush(path, request, response, secure);
+        return;
+    }
     const auto fault = takeFault();
     if (fault == Fault::SlowReply) waitSlowly();
 
@@ -239,6 +254,22 @@ void SandboxServer::handle(const httplib::Request& request, httplib::Response& r
                                  fault ? " fault " : "", fault ? std::string(faultName(*fault)).c_str() : ""));
     }
     record({request.method, request.target, request.get_header_value("Content-Type"), request.body, secure, status});
+}
+
+void SandboxServer::handlePush(const std::string& path, const httplib::Request& request, httplib::Response& response,
+                               bool secure) {
+    const auto header = [&](const char* name) {
+        return request.has_header(name) ? std::optional(request.get_header_value(name)) : std::nullopt;
+    };
+    const auto reply = push_->handle({request.method, path, header("AuthHash"), header("Authorization"), request.body});
+    response.status = reply.status;
+    response.set_content(reply.body, reply.contentType);
+    if (options_.log) {
+        // A gateway path carries a device token: the log names the gateway only.
+        const std::string shown = path.starts_with("gateway/") ? "gateway" : path;
+        options_.log(kit::format("sandbox: %s /%s %d", request.method.c_str(), shown.c_str(), reply.status));
+    }
+    record({request.method, request.target, request.get_header_value("Content-Type"), request.body, secure, reply.status});
 }
 
 kit::Json SandboxServer::answer(const httplib::Request& request, bool secure, std::optional<Fault> fault,

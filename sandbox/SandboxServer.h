@@ -29,6 +29,7 @@ namespace sandbox {
 
 class EnvelopeSealer;
 class KeyMaterial;
+class PushService;
 class RequestTokenVerifier;
 
 // The local stand-in for the operator's API servers: http and https on 127.0.0.1 only. Every
@@ -95,6 +96,9 @@ public:
     bool writeClientSettings(const std::filesystem::path& file, std::string& error) const;
 
     const KeyMaterial& keys() const { return *keys_; }
+    // The push service and the notification gateway ("push/..." and "gateway/..."), which answer
+    // without a RequestToken or an envelope. Exists once start() has made the keys.
+    PushService& pushService() { return *push_; }
     std::vector<Exchange> exchanges() const;
 
 private:
@@ -105,6 +109,7 @@ private:
     };
 
     void handle(const httplib::Request& request, httplib::Response& response, bool secure);
+    void handlePush(const std::string& path, const httplib::Request& request, httplib::Response& response, bool secure);
     kit::Json answer(const httplib::Request& request, bool secure, std::optional<Fault> fault, int& status);
     std::optional<Fault> takeFault();
     void waitSlowly();
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<KeyMaterial> keys_;
     std::unique_ptr<EnvelopeSealer> sealer_;
     std::unique_ptr<RequestTokenVerifier> verifier_;
+    std::unique_ptr<PushService> push_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<httplib::Server> https_;
     std::thread httpThread_;

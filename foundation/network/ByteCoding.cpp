@@ -64,20 +64,35 @@ std::optional<Bytes> base64Decode(std::string_view text) {
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
     const std::string_view body = text.substr(0, text.size() - padding);
 
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
+    // Whole quads first, straight into a buffer of the final size, then the padded tail.
+    Bytes out(body.size() * 3 / 4);
+    auto value = [](char c) { return kBase64Values[static_cast<unsigned char>(c)]; };
+    std::size_t in = 0;
+    std::size_t at = 0;
+    for (; in + 4 <= body.size(); in += 4) {
+        const std::int8_t a = value(body[in]), b = value(body[in + 1]), c = value(body[in + 2]),
+                          d = value(body[in + 3]);
+        // One test for all four: kNotBase64 is the only negative entry.
+        if ((a | b | c | d) < 0) return std::nullopt;  // also a third "=" or one inside the text
+        const std::uint32_t bits = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12 |
+                                   static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+        out[at++] = static_cast<std::uint8_t>(bits >> 16);
+        out[at++] = static_cast<std::uint8_t>(bits >> 8);
+        out[at++] = static_cast<std::uint8_t>(bits);
+    }
     std::uint32_t bits = 0;
     int bitCount = 0;
-    for (const char c : body) {
-        const std::int8_t value = kBase64Values[static_cast<unsigned char>(c)];
-        if (value == kNotBase64) return std::nullopt;  // also a third "=" or one inside the text
-        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    for (; in < body.size(); ++in) {
+        const std::int8_t v = value(body[in]);
+        if (v == kNotBase64) return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
         bitCount += 6;
         if (bitCount >= 8) {
             bitCount -= 8;
-            out.push_back(static_cast<std::uint8_t>((bits >> bitCount) & 0xFF));
+            out[at++] = static_cast<std::uint8_t>((bits >> bitCount) & 0xFF);
         }
     }
+    out.resize(at);
     return out;
 }
 

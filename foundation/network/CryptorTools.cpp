@@ -1,5 +1,6 @@
 #include "foundation/network/CryptorTools.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -117,10 +116,10 @@ CryptStatus runCipher(CryptorTools::ByteView data, unsigned algorithm, unsigned 
         return kCryptParamError;
     }
     const bool encrypt = operation == CryptorTools::kOperationEncrypt;
-    const std::size_t keySize = algorithm == CryptorTools::kAlgorithmAES128 ? kAESKeySize : kDESKeySize;
+    const bool aes = algorithm == CryptorTools::kAlgorithmAES128;
+    const std::size_t keySize = aes ? kAESKeySize : kDESKeySize;
     if (data.size() > static_cast<std::size_t>(INT_MAX) - keySize) return kCryptParamError;
 
-    const bool aes = algorithm == CryptorTools::kAlgorithmAES128;
     const CipherIndex index = iv ? (aes ? kAesCbc : kDesCbc) : (aes ? kAesEcb : kDesEcb);
     const EVP_CIPHER* cipher = CipherSet::find(index);
     if (!cipher) return kCryptUnimplemented;
@@ -166,14 +165,6 @@ std::optional<std::string> decryptFromBase64(std::string_view base64, unsigned a
     std::string text = ByteCoding::textOf(*plain);
     if (!kit::isValidUtf8(text)) return std::nullopt;
     return text;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return content;
 }
 
 // Every failing OpenSSL call leaves entries in the thread's error queue; they are dropped so that
@@ -240,7 +231,7 @@ std::optional<std::string> CryptorTools::DESDecryptString(std::string_view base6
 
 bool CryptorTools::loadPublicKeyWithFilePath(const std::filesystem::path& path) {
     publicKeyRef_.reset();
-    const auto der = readFile(path);
+    const auto der = kit::Files::read(path);
     if (!der) return false;
     const auto* cursor = reinterpret_cast<const unsigned char*>(der->data());
     const OpenSSLPtr::Certificate certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der->size())));
@@ -253,7 +244,7 @@ bool CryptorTools::loadPublicKeyWithFilePath(const std::filesystem::path& path) 
 
 bool CryptorTools::loadPrivateKey(const std::filesystem::path& path, std::string_view password) {
     privateKeyRef_.reset();
-    const auto der = readFile(path);
+    const auto der = kit::Files::read(path);
     if (!der) return false;
     const std::string passphrase(password);
 

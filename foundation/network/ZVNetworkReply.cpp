@@ -60,6 +60,12 @@ ZVFailure failureOf(const kit::Json* message) {
     return ZVFailure(kit::toJsonText(*message));
 }
 
+// A missing callback becomes one that does nothing: calling an empty one would throw.
+void guardCallbacks(ZVNetwork::Success& success, ZVNetwork::Failure& failure) {
+    if (!success) success = [](const kit::Json&) {};
+    if (!failure) failure = [](const ZVFailure&) {};
+}
+
 // An expired session clears the signed-in flag (replies are handled on the main thread, the
 // flag's thread).
 void expireSession() {
@@ -108,6 +114,7 @@ std::optional<kit::Json> ZVNetwork::dictionaryWithJsonString(std::optional<std::
 
 void ZVNetwork::handleReply(const kit::HttpClient::Reply& reply, const std::string& url, ReplyKind kind,
                             Success success, Failure failure) {
+    guardCallbacks(success, failure);
     const bool upload = kind != ReplyKind::Request;
     if (reply.error) {
         if (upload) kit::Log::line("Error: " + reply.error->description());
@@ -138,6 +145,7 @@ void ZVNetwork::handleReply(const kit::HttpClient::Reply& reply, const std::stri
 
 void ZVNetwork::decryptResponse(const kit::Json& envelope, const std::string& url, Success success,
                                 Failure failure) {
+    guardCallbacks(success, failure);
     const kit::Json* key = ResponseEnvelope::member(envelope, "key");
     if (!key || (key->is_string() && key->get_ref<const std::string&>().empty())) {
         failure(ZVFailure(std::string()));

@@ -1,27 +1,29 @@
 #include "platform/core/Json.h"
 
+#include <cstring>
+
 namespace kit {
 namespace {
 
-// Measures the deepest nesting of arrays and objects outside string literals.
+// Measures the deepest nesting of arrays and objects outside string literals. String bodies,
+// most of a reply's bytes, are skipped with memchr.
 bool withinDepth(std::string_view text, int maxDepth) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
+    while (p < end) {
+        switch (*p++) {
         case '"':
-            inString = true;
+            for (;;) {
+                const void* quote = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+                if (!quote) return true;  // unterminated: the parser will refuse it
+                const char* q = static_cast<const char*>(quote);
+                // The quote ends the string unless an odd run of backslashes escapes it.
+                const char* b = q;
+                while (b > p && b[-1] == '\\') --b;
+                p = q + 1;
+                if ((q - b) % 2 == 0) break;
+            }
             break;
         case '[':
         case '{':

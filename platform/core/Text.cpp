@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -326,6 +327,14 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the common case of replies, eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         const CodePoint c = decodeAt(text, i);
         if (!c.valid) return false;
         i += c.size;

@@ -16,7 +16,7 @@ class CookieStore;
 class TrustStore;
 
 // One request on its way: a libcurl easy handle set up from an HttpRequest, with the buffers that
-// must outlive it. Created, run and finished on the session's network thread.
+// must outlive it. Made on any thread; set up, run and finished on the session's network thread.
 class CurlTransfer {
 public:
     using Completion = std::function<void(HttpResult)>;

@@ -18,6 +18,13 @@ bool isBlank(std::string_view body) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
+// A server's text made safe for one console line: printable ASCII only, at most 64 characters.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text.substr(0, 64)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return shown;
+}
+
 std::vector<std::pair<std::string, std::string>> defaultHeaders() {
     return {{"User-Agent", HttpClient::defaultUserAgent()},
             {"Accept-Language", HttpClient::defaultAcceptLanguage()}};
@@ -77,7 +84,7 @@ void HttpClient::send(HttpRequest request, Completion completion) const {
     request.timeout = timeout_;
     session_.send(std::move(request),
                   [acceptable = acceptable_, completion = std::move(completion)](HttpResult result) {
-                      completion(readJson(result, acceptable));
+                      if (completion) completion(readJson(result, acceptable));
                   });
 }
 
@@ -121,7 +128,7 @@ HttpClient::Reply HttpClient::readJson(const HttpResult& result, const std::set<
     if (!acceptable.contains(type)) {
         reply.error = TransportError{Kind::UnacceptableContentType, response.statusCode,
                                      "the reply's content type is not accepted: " +
-                                         (type.empty() ? std::string("none") : type)};
+                                         (type.empty() ? std::string("none") : printable(type))};
         return reply;
     }
     reply.object = parseJson(response.body);

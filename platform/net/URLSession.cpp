@@ -21,6 +21,8 @@ namespace {
 
 std::atomic<URLSession*> sharedSession{nullptr};
 
+constexpr long kIdleConnections = 32;
+
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -34,6 +36,11 @@ class URLSession::Engine {
 public:
     Engine(RunLoop& loop, const Configuration& configuration, TrustStore trust)
         : loop_(loop), trust_(std::move(trust)), multi_(curl_multi_init()) {
+        // libcurl sizes its cache of idle connections by the transfers running at the moment, so
+        // a lull would close kept-alive connections (and cost a TLS handshake each) just before
+        // the next burst; keep a fixed number instead. This caches idle connections only; it
+        // limits nothing that runs.
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kIdleConnections);
         options_.cookies = &cookies_;
         options_.trust = &trust_;
         options_.allowPlainHttp = configuration.allowPlainHttp;
@@ -158,7 +165,7 @@ URLSession::Configuration URLSession::Configuration::fromSettings(const Settings
     Configuration configuration;
     configuration.extraAuthorities = settings.path("api.caFile");
     configuration.allowPlainHttp = settings.boolean("api.allowPlainHttp").value_or(false);
-    if (const auto cap = settings.number("api.maxReplyBytes"); cap && *cap >= 0) {
+    if (const auto cap = settings.number("api.maxReplyBytes"); cap && *cap >= 0 && *cap < 1e15) {
         configuration.maxReplyBytes = static_cast<std::size_t>(*cap);
     }
     return configuration;

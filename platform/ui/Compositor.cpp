@@ -2,6 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/AnimationEngine.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
 
@@ -77,7 +78,12 @@ bool Compositor::renderFrame() {
     }
     inFrame_ = true;
     const std::shared_ptr<Layer> root = root_;
+    // The animations at this frame's instant, then layout; animations that layout starts show
+    // from this frame on too.
+    AnimationEngine& animations = AnimationEngine::shared();
+    animations.stepFrame();
     root->layoutIfNeeded();
+    animations.stepFrame();
 
     const Rect screen{0, 0, screenSize_.width, screenSize_.height};
     if (fullRedraw_ || root->changed_ || root->descendantChanged_ || !root->removedAreas_.empty()) {
@@ -108,6 +114,7 @@ void Compositor::collectDamage(Layer& layer, const AffineTransform& parentToScre
     if (!covered && !changed && !layer.descendantChanged_) {
         return;  // nothing below moved: the recorded areas still hold
     }
+    layer.committed_ = true;
     const bool damageHere = changed && !covered;
     if (damageHere && !layer.shown_.isNull()) {
         damage_.push_back(layer.shown_);
@@ -158,7 +165,16 @@ std::vector<Compositor::PixelRect> Compositor::pixelAreas(const std::vector<Rect
                              static_cast<int>(y1 - y0)});
         }
     }
-    // Merge areas whose union costs no more than drawing both.
+    // Merge areas whose union costs no more than drawing both. The merging takes a time cubic in
+    // the number of areas; so many that they would end as one box anyway (hundreds of views
+    // animating at once) go straight to it.
+    if (areas.size() > 4 * kMaxAreas) {
+        PixelRect all = areas.front();
+        for (const PixelRect& r : areas) {
+            all = unite(all, r);
+        }
+        return {all};
+    }
     bool merged = true;
     while (merged && areas.size() > 1) {
         merged = false;

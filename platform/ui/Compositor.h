@@ -46,8 +46,8 @@ public:
     void attach(RunLoop& loop);
     void detach();
 
-    // One frame step now: layout, then drawing of what changed. Returns whether anything was
-    // redrawn.
+    // One frame step now: the animations sampled at this instant (AnimationEngine), layout,
+    // then drawing of what changed. Returns whether anything was redrawn.
     bool renderFrame();
     // The next frame redraws the whole screen.
     void setNeedsFullRedraw();

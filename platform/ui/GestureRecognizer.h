@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/graphics/Point.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/GestureState.h"
 #include "platform/ui/Touch.h"
 
 #include <functional>
@@ -10,30 +12,7 @@
 namespace kit {
 
 class Event;
-class GestureRecognizer;
 class View;
-
-enum class GestureState {
-    Possible,   // watching touches, nothing recognized yet
-    Began,      // a continuous gesture started
-    Changed,    // a continuous gesture moved on
-    Ended,      // a continuous gesture ended, or a discrete one was recognized
-    Cancelled,  // a continuous gesture was cancelled
-    Failed,     // the touches are not this gesture
-};
-
-// Optional answers for a recognizer; every default allows.
-class GestureRecognizerDelegate {
-public:
-    virtual ~GestureRecognizerDelegate() = default;
-    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
-    // By default two recognizers watching the same touches do not both recognize: the first to
-    // do so makes the others fail.
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
-        return false;
-    }
-};
 
 // Turns the touches on a view (and its subviews) into a gesture. The window shows every touch to
 // the recognizers of the touched view and its superviews before the view itself. When a

@@ -23,13 +23,13 @@ void GradientLayer::setLocations(std::vector<double> locations) {
 
 void GradientLayer::setStartPoint(Point point) {
     if (std::isfinite(point.x) && std::isfinite(point.y)) {
-        updateModel(startPoint_, point);
+        updateModel("startPoint", startPoint_, point);
     }
 }
 
 void GradientLayer::setEndPoint(Point point) {
     if (std::isfinite(point.x) && std::isfinite(point.y)) {
-        updateModel(endPoint_, point);
+        updateModel("endPoint", endPoint_, point);
     }
 }
 

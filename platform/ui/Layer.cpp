@@ -1,6 +1,8 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/AnimationEngine.h"
+#include "platform/ui/KeyPath.h"
 #include "platform/ui/LayerDelegate.h"
 #include "platform/ui/Renderer.h"
 
@@ -57,32 +59,32 @@ void Layer::setBounds(const Rect& bounds) {
         return;
     }
     const Size oldSize = bounds_.model().size;
-    if (updateModel(bounds_, bounds) && oldSize != bounds.size) {
+    if (updateModel("bounds", bounds_, bounds) && oldSize != bounds.size) {
         setNeedsLayout();
     }
 }
 
 void Layer::setPosition(Point position) {
     if (isFinite(position)) {
-        updateModel(position_, position);
+        updateModel("position", position_, position);
     }
 }
 
 void Layer::setAnchorPoint(Point anchorPoint) {
     if (isFinite(anchorPoint)) {
-        updateModel(anchorPoint_, anchorPoint);
+        updateModel("anchorPoint", anchorPoint_, anchorPoint);
     }
 }
 
 void Layer::setZPosition(double zPosition) {
     if (isFinite(zPosition)) {
-        updateModel(zPosition_, zPosition);
+        updateModel("zPosition", zPosition_, zPosition);
     }
 }
 
 void Layer::setTransform(const Transform3D& transform) {
     if (isFinite(transform)) {
-        updateModel(transform_, transform);
+        updateModel("transform", transform_, transform);
     }
 }
 
@@ -117,7 +119,7 @@ void Layer::setHidden(bool hidden) {
 
 void Layer::setOpacity(double opacity) {
     if (isFinite(opacity)) {
-        updateModel(opacity_, opacity);
+        updateModel("opacity", opacity_, opacity);
     }
 }
 
@@ -128,39 +130,39 @@ void Layer::setMasksToBounds(bool masks) {
     }
 }
 
-void Layer::setBackgroundColor(const Color& color) { updateModel(backgroundColor_, color); }
+void Layer::setBackgroundColor(const Color& color) { updateModel("backgroundColor", backgroundColor_, color); }
 
 void Layer::setCornerRadius(double radius) {
     if (isFinite(radius)) {
-        updateModel(cornerRadius_, radius);
+        updateModel("cornerRadius", cornerRadius_, radius);
     }
 }
 
 void Layer::setBorderWidth(double width) {
     if (isFinite(width)) {
-        updateModel(borderWidth_, width);
+        updateModel("borderWidth", borderWidth_, width);
     }
 }
 
-void Layer::setBorderColor(const Color& color) { updateModel(borderColor_, color); }
+void Layer::setBorderColor(const Color& color) { updateModel("borderColor", borderColor_, color); }
 
-void Layer::setShadowColor(const Color& color) { updateModel(shadowColor_, color); }
+void Layer::setShadowColor(const Color& color) { updateModel("shadowColor", shadowColor_, color); }
 
 void Layer::setShadowOffset(Size offset) {
     if (isFinite(offset)) {
-        updateModel(shadowOffset_, offset);
+        updateModel("shadowOffset", shadowOffset_, offset);
     }
 }
 
 void Layer::setShadowOpacity(double opacity) {
     if (isFinite(opacity)) {
-        updateModel(shadowOpacity_, opacity);
+        updateModel("shadowOpacity", shadowOpacity_, opacity);
     }
 }
 
 void Layer::setShadowRadius(double radius) {
     if (isFinite(radius)) {
-        updateModel(shadowRadius_, radius);
+        updateModel("shadowRadius", shadowRadius_, radius);
     }
 }
 
@@ -437,6 +439,11 @@ AnimatablePropertyBase* Layer::animatableProperty(std::string_view key) {
 }
 
 std::optional<AnimatableValue> Layer::modelValueForKey(std::string_view key) const {
+    if (key.find('.') != std::string_view::npos) {
+        const KeyPath path(key);
+        const AnimatablePropertyBase* property = animatableProperty(path.key());
+        return property ? path.read(property->modelValue()) : std::nullopt;
+    }
     const AnimatablePropertyBase* property = animatableProperty(key);
     if (!property) {
         return std::nullopt;
@@ -445,11 +452,16 @@ std::optional<AnimatableValue> Layer::modelValueForKey(std::string_view key) con
 }
 
 std::optional<AnimatableValue> Layer::presentationValueForKey(std::string_view key) const {
-    const AnimatablePropertyBase* property = animatableProperty(key);
+    const AnimationEngine& engine = AnimationEngine::shared();
+    if (engine.hasAnimations(*this)) {
+        return engine.presentationValue(*this, key);
+    }
+    const KeyPath path(key);
+    const AnimatablePropertyBase* property = animatableProperty(path.key());
     if (!property) {
         return std::nullopt;
     }
-    return property->presentedValue();
+    return path.read(property->presentedValue());
 }
 
 bool Layer::setPresentationValueForKey(std::string_view key, const AnimatableValue& value) {
@@ -466,6 +478,32 @@ void Layer::clearPresentationValueForKey(std::string_view key) {
     if (property && property->clearPresentationValue()) {
         setNeedsDisplay();
     }
+}
+
+// Animations.
+
+void Layer::addAnimation(const Animation& animation, const std::string& key) {
+    AnimationEngine::shared().addAnimation(*this, animation, key);
+}
+
+void Layer::removeAnimationForKey(std::string_view key) {
+    AnimationEngine::shared().removeAnimation(*this, key);
+}
+
+void Layer::removeAllAnimations() {
+    AnimationEngine::shared().removeAllAnimations(*this);
+}
+
+std::shared_ptr<const Animation> Layer::animationForKey(std::string_view key) const {
+    return AnimationEngine::shared().animationForKey(*this, key);
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    return AnimationEngine::shared().animationKeys(*this);
+}
+
+void Layer::willChangeValueForKey(std::string_view key) {
+    AnimationEngine::shared().layerWillChange(*this, key);
 }
 
 }  // namespace kit

@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace kit {
 
+class Animation;
 class GraphicsContext;
 class LayerDelegate;
 
@@ -138,8 +140,19 @@ public:
     // By default asks the delegate.
     virtual void layoutSublayers();
 
-    // Presentation values, for the animation engine. Unknown keys and values of the wrong type
-    // are refused (false, nothing).
+    // Animations (run by the AnimationEngine). The layer keeps a copy of the animation under the
+    // key, replacing (and stopping) one already there; an empty key adds one that no key reaches.
+    // While the animation runs the model values stay as set and the screen shows the animation.
+    void addAnimation(const Animation& animation, const std::string& key = {});
+    void removeAnimationForKey(std::string_view key);
+    void removeAllAnimations();
+    std::shared_ptr<const Animation> animationForKey(std::string_view key) const;
+    std::vector<std::string> animationKeys() const;
+
+    // Values by key or key path ("opacity", "transform.rotation.z"). The model value; the
+    // presentation value, which for an animated layer is what its animations show at this
+    // instant (else the value set by setPresentationValueForKey, else the model value). Unknown
+    // keys and values of the wrong type are refused (false, nothing).
     std::optional<AnimatableValue> modelValueForKey(std::string_view key) const;
     std::optional<AnimatableValue> presentationValueForKey(std::string_view key) const;
     bool setPresentationValueForKey(std::string_view key, const AnimatableValue& value);
@@ -174,9 +187,12 @@ protected:
         return const_cast<Layer*>(this)->animatableProperty(key);
     }
 
-    // For setters: writes the model value and marks the layer when it changed.
+    // For setters of the animatable property `key`: writes the model value and marks the layer
+    // when it changed. Setting a value, even the same one, may start an animation: inside a view
+    // animation block for a view's layer, implicitly for a layer on its own (AnimationEngine).
     template <class T>
-    bool updateModel(AnimatableProperty<T>& property, const T& value) {
+    bool updateModel(std::string_view key, AnimatableProperty<T>& property, const T& value) {
+        willChangeValueForKey(key);
         if (!property.setModel(value)) {
             return false;
         }
@@ -185,8 +201,11 @@ protected:
     }
 
 private:
+    friend class AnimationEngine;
     friend class Compositor;
     friend class Renderer;
+
+    void willChangeValueForKey(std::string_view key);
 
     void attach(std::shared_ptr<Layer> layer, std::size_t index);
     // Detaches a sublayer (present in sublayers_) and records where it was shown.
@@ -231,6 +250,9 @@ private:
     // areas of subtrees removed since the last frame.
     bool changed_ = true;
     bool descendantChanged_ = false;
+    // Set once the Compositor has taken the layer in: from then on a layer on its own animates
+    // its changes implicitly.
+    bool committed_ = false;
     Rect shown_ = Rect::null();
     std::vector<Rect> removedAreas_;
     // Set by the Compositor on its root: asks the loop for a pass, so a change made outside any

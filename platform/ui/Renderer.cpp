@@ -68,6 +68,9 @@ void Renderer::drawBody(Layer& layer) {
     cairo_t* cr = context_->cairo();
     const bool group = opacity < 1;
     if (group) {
+        // The group's bitmap need only cover what the layer draws, not the whole clip.
+        context_->save();
+        context_->clipToRect(drawnExtent(layer));
         cairo_push_group(cr);
     }
     if (layer.presentedHasShadow()) {
@@ -78,6 +81,7 @@ void Renderer::drawBody(Layer& layer) {
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
+        context_->restore();
     }
 }
 
@@ -142,6 +146,16 @@ void Renderer::drawSublayers(Layer& layer) {
     for (const auto& sublayer : ordered) {
         drawLayer(*sublayer);
     }
+}
+
+Rect Renderer::drawnExtent(const Layer& layer) {
+    const Rect extent = subtreeExtent(layer);
+    if (!layer.presentedHasShadow() || extent.isNull()) {
+        return extent;
+    }
+    const Size offset = layer.presentedShadowOffset();
+    const double blur = 1.5 * std::max(layer.presentedShadowRadius(), 0.0) + 1;
+    return extent.unionWith(extent.offsetBy(offset.width, offset.height).insetBy(-blur, -blur));
 }
 
 Rect Renderer::subtreeExtent(const Layer& layer) {

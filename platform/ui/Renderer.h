@@ -29,6 +29,8 @@ public:
 
     // Where the layer's subtree draws, shadow excluded, in the layer's own coordinates.
     static Rect subtreeExtent(const Layer& layer);
+    // The same with the shadow.
+    static Rect drawnExtent(const Layer& layer);
 
 private:
     // In the superlayer's space.

@@ -47,6 +47,14 @@ public:
 protected:
     // The window whose first responder this may be.
     virtual Window* responderWindow() const { return nullptr; }
+    // Called by the window once the responder has taken the first-responder role, and once it has
+    // lost it, however that happened (resigned, made to by endEditing(true), or taken out of the
+    // window).
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
+private:
+    friend class Window;
 };
 
 }  // namespace kit

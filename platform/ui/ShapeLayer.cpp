@@ -14,7 +14,7 @@ void ShapeLayer::setPath(Path path) {
     }
 }
 
-void ShapeLayer::setFillColor(const Color& color) { updateModel(fillColor_, color); }
+void ShapeLayer::setFillColor(const Color& color) { updateModel("fillColor", fillColor_, color); }
 
 void ShapeLayer::setFillRule(FillRule rule) {
     if (fillRule_ != rule) {
@@ -23,11 +23,11 @@ void ShapeLayer::setFillRule(FillRule rule) {
     }
 }
 
-void ShapeLayer::setStrokeColor(const Color& color) { updateModel(strokeColor_, color); }
+void ShapeLayer::setStrokeColor(const Color& color) { updateModel("strokeColor", strokeColor_, color); }
 
 void ShapeLayer::setLineWidth(double width) {
     if (std::isfinite(width)) {
-        updateModel(lineWidth_, width);
+        updateModel("lineWidth", lineWidth_, width);
     }
 }
 
@@ -47,7 +47,7 @@ void ShapeLayer::setLineJoin(LineJoin join) {
 
 void ShapeLayer::setMiterLimit(double limit) {
     if (std::isfinite(limit)) {
-        updateModel(miterLimit_, limit);
+        updateModel("miterLimit", miterLimit_, limit);
     }
 }
 
@@ -60,19 +60,19 @@ void ShapeLayer::setLineDashPattern(std::vector<double> pattern) {
 
 void ShapeLayer::setLineDashPhase(double phase) {
     if (std::isfinite(phase)) {
-        updateModel(lineDashPhase_, phase);
+        updateModel("lineDashPhase", lineDashPhase_, phase);
     }
 }
 
 void ShapeLayer::setStrokeStart(double start) {
     if (std::isfinite(start)) {
-        updateModel(strokeStart_, start);
+        updateModel("strokeStart", strokeStart_, start);
     }
 }
 
 void ShapeLayer::setStrokeEnd(double end) {
     if (std::isfinite(end)) {
-        updateModel(strokeEnd_, end);
+        updateModel("strokeEnd", strokeEnd_, end);
     }
 }
 

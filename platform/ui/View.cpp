@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/graphics/Transform3D.h"
+#include "platform/ui/AnimationEngine.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
@@ -121,6 +122,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     if (!view || isDescendantOfView(view.get())) {
         return;
     }
+    adoptSubviews();
     const std::shared_ptr<View> oldSuperview = view->superview_.lock();
     if (oldSuperview.get() == this) {
         // Only the order changes.
@@ -144,6 +146,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     View& added = *view;
     insertAt(std::move(view), index);
     added.superview_ = self();
+    added.adoptSubviews();
     if (oldWindow != newWindow) {
         notifyDidMoveToWindow(added);
     }
@@ -159,6 +162,18 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
         layer_->addSublayer(view->layer_);
     }
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(view));
+}
+
+void View::adoptSubviews() {
+    const std::shared_ptr<View> owner = self();
+    if (!owner) {
+        return;
+    }
+    for (const auto& subview : subviews_) {
+        if (subview->superview_.expired()) {
+            subview->superview_ = owner;
+        }
+    }
 }
 
 void View::removeFromSuperview() {
@@ -255,6 +270,9 @@ Rect View::convertRectFromView(const Rect& rect, const View* view) const {
 
 View* View::hitTest(Point point, const Event* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point, event)) {
+        return nullptr;
+    }
+    if (AnimationEngine::shared().blocksInteraction(*layer_)) {
         return nullptr;
     }
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {

@@ -7,8 +7,10 @@
 #include "platform/graphics/Size.h"
 #include "platform/ui/LayerDelegate.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/ViewAnimationOptions.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,8 +94,9 @@ public:
     Rect convertRectFromView(const Rect& rect, const View* view) const;
 
     // Hit-testing: the deepest view that takes a touch at the point (in this view's coordinates).
-    // Hidden views, views with interaction off or an alpha below 0.01, and points outside
-    // pointInside stop the search; subviews are asked front to back.
+    // Hidden views, views with interaction off or an alpha below 0.01, views in a view animation
+    // that does not allow user interaction, and points outside pointInside stop the search;
+    // subviews are asked front to back. The model geometry counts, not what an animation shows.
     virtual View* hitTest(Point point, const Event* event);
     virtual bool pointInside(Point point, const Event* event) const;
 
@@ -110,6 +113,24 @@ public:
     // the bounds and to `rect`, the part to redraw. setNeedsDisplay asks for a redraw.
     virtual void draw(GraphicsContext& context, const Rect& rect);
     void setNeedsDisplay();
+
+    // Animation blocks (see ViewAnimationBlock): the changes that `animations` makes to views
+    // (frame, bounds, center, transform, alpha, background colour, their layers' properties) are
+    // shown animated over `duration` seconds after `delay`, with the curve of the options (ease
+    // in and out by default) or with a spring (a damping ratio below 1 overshoots; the velocity
+    // is in changes per second). The completion is called once all of them have stopped, with
+    // whether they all ran to their end. performWithoutAnimation makes its changes at once, also
+    // inside a block. Main thread only.
+    using Animations = std::function<void()>;
+    using AnimationCompletion = std::function<void(bool finished)>;
+    static void animateWithDuration(double duration, const Animations& animations,
+                                    AnimationCompletion completion = nullptr);
+    static void animateWithDuration(double duration, double delay, ViewAnimationOptions options,
+                                    const Animations& animations, AnimationCompletion completion = nullptr);
+    static void animateWithDuration(double duration, double delay, double dampingRatio, double initialVelocity,
+                                    ViewAnimationOptions options, const Animations& animations,
+                                    AnimationCompletion completion = nullptr);
+    static void performWithoutAnimation(const Animations& actions);
 
     // Hooks around moves in the tree, called on every view of a moved subtree for the window.
     virtual void willMoveToSuperview(View* newSuperview);
@@ -145,6 +166,9 @@ private:
 
     std::shared_ptr<View> self();
     void insertAt(std::shared_ptr<View> view, std::size_t index);
+    // Subviews added while this view was being constructed (before a std::shared_ptr owned it)
+    // could not be linked to it; they are linked once it is owned and takes part in the tree.
+    void adoptSubviews();
     void detachFromSuperview();
     static void notifyWillMoveToWindow(View& view, Window* window);
     static void notifyDidMoveToWindow(View& view);

@@ -220,12 +220,14 @@ bool Window::makeFirstResponder(Responder& responder) {
         return false;
     }
     firstResponder_ = std::move(next);
+    responder.didBecomeFirstResponder();
     return true;
 }
 
 void Window::clearFirstResponder(Responder& responder) {
     if (firstResponder_.lock().get() == &responder) {
         firstResponder_.reset();
+        responder.didResignFirstResponder();
     }
 }
 

@@ -1,11 +1,28 @@
 #include "tests/support/SandboxFixture.h"
 
+#include "platform/core/Files.h"
+#include "sandbox/KeyMaterial.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace zova::test {
 
 const std::filesystem::path& SandboxFixture::stateFolder() {
-    // Key pairs take a while to make (longer still under the sanitizers): one set per program.
-    static const TemporaryFolder folder;
-    static const std::filesystem::path state = folder.path() / "sandbox-state";
+    // Key pairs take a while to make, longer still under the sanitizers, and every test runs in a
+    // process of its own: one set is made per build folder and shared. The lock keeps two test
+    // processes from making it at the same time; once complete it is only read.
+    static const std::filesystem::path state = [] {
+        const std::filesystem::path folder = ZOVA_TEST_SANDBOX_STATE;
+        kit::Files::createDirectories(folder.parent_path());
+        const int lock = ::open((folder.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        std::string error;
+        if (!sandbox::KeyMaterial::loadOrCreate(folder, error)) ADD_FAILURE() << error;
+        if (lock >= 0) ::close(lock);  // releases the lock
+        return folder;
+    }();
     return state;
 }
 

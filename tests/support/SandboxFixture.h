@@ -13,7 +13,7 @@ namespace zova::test {
 
 // The sandbox server running in-process on free loopback ports, a TestRuntime whose settings are
 // the ones the sandbox writes for its client, and the URL session that the client code reaches
-// as kit::URLSession::shared(). The key material is made once per test program and shared.
+// as kit::URLSession::shared(). The key material is made once per build folder and shared.
 //
 //   SandboxFixture sandbox;                     // http and https, the version endpoint
 //   sandbox.server().injectFault(Fault::SlowReply);

@@ -222,6 +222,30 @@ TEST_F(ZVNetworkIntegrationTest, TheFileUploadHandsOverTheUnopenedEnvelope) {
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const auto& line) { return line.starts_with("Success: {"); }));
 }
 
+using ZVNetworkRequestConcurrencyTest = ZVNetworkIntegrationTest;
+
+TEST_F(ZVNetworkRequestConcurrencyTest, RequestsStartedOnTheGlobalQueueAnswerOnTheMainThread) {
+    constexpr int kRequests = 12;
+    int answered = 0;
+    int offMain = 0;
+    const std::string url = https(kVersionPath);
+    for (int i = 0; i < kRequests; ++i) {
+        sandbox_.env().runtime().globalQueue().async([&, url] {
+            ZVNetwork::get(
+                url, Json::object(),
+                [&](const Json&) {
+                    if (!kit::Runtime::current().isMainThread()) ++offMain;
+                    ++answered;
+                },
+                [&](const ZVFailure&) { ADD_FAILURE() << "a request failed"; });
+        });
+    }
+    ASSERT_TRUE(sandbox_.env().runUntil([&] { return answered == kRequests; }));
+    sandbox_.env().runUntilIdle();
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_EQ(offMain, 0);
+}
+
 class ZVNetworkTamperedTokenTest : public ZVNetworkIntegrationTest {
 protected:
     ZVNetworkTamperedTokenTest() : ZVNetworkIntegrationTest(options()) {}

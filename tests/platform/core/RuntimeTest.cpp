@@ -129,6 +129,9 @@ TEST(JsonTest, ParsesWithoutExceptionsAndRefusesDeepNesting) {
     EXPECT_TRUE(parseJson(deep, 400).has_value());
     // Brackets inside strings do not count as nesting.
     EXPECT_TRUE(parseJson("\"" + std::string(1000, '[') + "\"").has_value());
+    // An escaped quote does not end the string; an escaped backslash before a quote does.
+    EXPECT_TRUE(parseJson(R"(["a\"[[[[", "b"])", 2).has_value());
+    EXPECT_FALSE(parseJson(R"(["a\\", [[["x"]]]])", 2).has_value());
     // Serialising invalid UTF-8 does not throw.
     EXPECT_FALSE(toJsonText(Json("\xff")).empty());
 }

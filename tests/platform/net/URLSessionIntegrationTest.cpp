@@ -252,7 +252,9 @@ TEST_F(URLSessionTest, ClosingTheSessionCancelsWhatIsStillRunning) {
     EXPECT_EQ(reply->error->kind, Kind::Cancelled);
 }
 
-TEST_F(URLSessionTest, RequestsFromManyThreadsEachCompleteOnceOnTheMainLoop) {
+using URLSessionConcurrencyTest = URLSessionTest;
+
+TEST_F(URLSessionConcurrencyTest, RequestsFromManyThreadsEachCompleteOnceOnTheMainLoop) {
     URLSession session(env_.loop(), plainHttp());
     constexpr int kThreads = 4;
     constexpr int kPerThread = 10;

@@ -1,0 +1,124 @@
+// The cost of one frame of scrolling a table: the content offset moves, the table lays out the
+// rows that come into view (reusing the cells of those that left) and the compositor redraws the
+// screen, 375 x 667 points at scale 2.
+//   BM_ScrollLongTable   10,000 rows, scrolling on through them 7 points a frame;
+//   BM_ScrollShortTable  20 rows, scrolling up and down the little they allow, 7 points a frame.
+// After the run it prints the long table's frame against the short one's (goal: within 1.5
+// times): with reuse, a frame costs what the rows in view cost, however long the table.
+
+#include "platform/graphics/FontLibrary.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr kit::Size kScreen{375, 667};
+constexpr double kScale = 2;
+constexpr double kStep = 7;
+
+class Rows : public kit::TableViewDataSource {
+public:
+    explicit Rows(long count) : count_(count) {}
+
+    long tableViewNumberOfRowsInSection(kit::TableView&, long) override { return count_; }
+    std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& table,
+                                                                       const kit::IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell) {
+            cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Value1, "row");
+        }
+        cell->textLabel().setText("商机 " + std::to_string(path.row + 1));
+        cell->detailTextLabel()->setText(std::to_string((path.row * 37) % 1000) + " 次");
+        return cell;
+    }
+
+private:
+    long count_;
+};
+
+// A window showing a table of `rows` rows on its own compositor.
+struct Screen {
+    explicit Screen(long rows) : source(std::make_shared<Rows>(rows)) {
+        static const bool fonts = kit::FontLibrary::shared().loadConfig(std::string(ZOVA_SOURCE_DIR) + "/resources/fonts/fonts.conf");
+        (void)fonts;
+        window = std::make_shared<kit::Window>(kit::Rect{{}, kScreen});
+        table = std::make_shared<kit::TableView>(window->bounds());
+        table->setDataSource(source);
+        window->addSubview(table);
+        compositor = std::make_unique<kit::Compositor>(window->layerPtr(), kScreen, kScale);
+        compositor->renderFrame();
+    }
+
+    std::shared_ptr<Rows> source;
+    std::shared_ptr<kit::Window> window;
+    std::shared_ptr<kit::TableView> table;
+    std::unique_ptr<kit::Compositor> compositor;
+};
+
+void BM_ScrollLongTable(benchmark::State& state) {
+    Screen screen(10000);
+    const double end = screen.table->maximumContentOffset().y;
+    double y = 0;
+    for (auto _ : state) {
+        y = y + kStep > end ? 0 : y + kStep;
+        screen.table->setContentOffset({0, y});
+        benchmark::DoNotOptimize(screen.compositor->renderFrame());
+    }
+}
+BENCHMARK(BM_ScrollLongTable)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollShortTable(benchmark::State& state) {
+    Screen screen(20);
+    const double end = screen.table->maximumContentOffset().y;
+    double y = 0;
+    double step = kStep;
+    for (auto _ : state) {
+        if (y + step > end || y + step < 0) {
+            step = -step;
+        }
+        y += step;
+        screen.table->setContentOffset({0, y});
+        benchmark::DoNotOptimize(screen.compositor->renderFrame());
+    }
+}
+BENCHMARK(BM_ScrollShortTable)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.perIteration;
+    const auto longTable = t.find("BM_ScrollLongTable");
+    const auto shortTable = t.find("BM_ScrollShortTable");
+    if (longTable != t.end() && shortTable != t.end()) {
+        std::printf("scrolling frame: 10,000 rows %.3f ms, 20 rows %.3f ms: %.2f times (goal: within 1.5)\n",
+                    longTable->second * 1e3, shortTable->second * 1e3, longTable->second / shortTable->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

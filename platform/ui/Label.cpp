@@ -1,0 +1,188 @@
+#include "platform/ui/Label.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.font == b.font && a.color == b.color && a.alignment == b.alignment &&
+           a.numberOfLines == b.numberOfLines && a.lineBreakMode == b.lineBreakMode;
+}
+
+}  // namespace
+
+Label::Label() : Label(Rect{}) {}
+
+Label::Label(const Rect& frame) : View(frame) {
+    style_.font = Font::systemFont(17);
+    style_.numberOfLines = 1;
+    style_.lineBreakMode = LineBreakMode::TruncateTail;
+    setUserInteractionEnabled(false);
+}
+
+void Label::changed() {
+    cache_.reset();
+    setNeedsDisplay();
+}
+
+void Label::setText(std::string text) {
+    if (text == text_.string() && text_.runs().empty()) {
+        return;
+    }
+    text_ = AttributedString(std::move(text));
+    changed();
+}
+
+void Label::setAttributedText(AttributedString text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = std::move(text);
+    changed();
+}
+
+void Label::setFont(const Font& font) {
+    if (font == style_.font) {
+        return;
+    }
+    style_.font = font;
+    changed();
+}
+
+void Label::setTextColor(const Color& color) {
+    if (color == style_.color) {
+        return;
+    }
+    style_.color = color;
+    changed();
+}
+
+void Label::setHighlightedTextColor(std::optional<Color> color) {
+    if (color == highlightedTextColor_) {
+        return;
+    }
+    highlightedTextColor_ = color;
+    if (highlighted_) {
+        changed();
+    }
+}
+
+void Label::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) {
+        return;
+    }
+    highlighted_ = highlighted;
+    if (highlightedTextColor_) {
+        changed();
+    }
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    if (alignment == style_.alignment) {
+        return;
+    }
+    style_.alignment = alignment;
+    changed();
+}
+
+void Label::setNumberOfLines(int lines) {
+    lines = std::max(lines, 0);
+    if (lines == style_.numberOfLines) {
+        return;
+    }
+    style_.numberOfLines = lines;
+    changed();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    if (mode == style_.lineBreakMode) {
+        return;
+    }
+    style_.lineBreakMode = mode;
+    changed();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (adjusts == adjustsFontSize_) {
+        return;
+    }
+    adjustsFontSize_ = adjusts;
+    changed();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+    factor = std::clamp(std::isfinite(factor) ? factor : 0.0, 0.0, 1.0);
+    if (factor == minimumScaleFactor_) {
+        return;
+    }
+    minimumScaleFactor_ = factor;
+    if (adjustsFontSize_) {
+        changed();
+    }
+}
+
+TextStyle Label::effectiveStyle() const {
+    TextStyle style = style_;
+    if (highlighted_ && highlightedTextColor_) {
+        style.color = *highlightedTextColor_;
+    }
+    if (!adjustsFontSize_ || style.numberOfLines != 1 || text_.empty()) {
+        return style;
+    }
+    // One line that does not fit: the largest size (in steps of half a point) that fits, down to
+    // the minimum scale.
+    const double width = bounds().size.width;
+    const double full = style.font.pointSize();
+    const double smallest = std::max(full * minimumScaleFactor_, 1.0);
+    TextStyle probe = style;
+    probe.lineBreakMode = LineBreakMode::Clip;
+    for (double size = full; size > smallest; size -= 0.5) {
+        probe.font = style.font.withSize(size);
+        if (TextLayout(text_.string(), probe, std::nullopt, std::nullopt, text_.runs()).size().width <= width) {
+            style.font = probe.font;
+            return style;
+        }
+    }
+    style.font = style.font.withSize(smallest);
+    return style;
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (text_.empty()) {
+        return {0, 0};
+    }
+    std::optional<double> width;
+    if (style_.numberOfLines != 1 && size.width > 0) {
+        width = size.width;
+    }
+    TextStyle style = style_;
+    if (style.numberOfLines == 1) {
+        style.lineBreakMode = LineBreakMode::Clip;  // measure the whole line
+    }
+    return TextLayout(text_.string(), style, width, std::nullopt, text_.runs()).size().roundedUp();
+}
+
+const TextLayout& Label::layoutFor(const TextStyle& style, double width, double height) const {
+    if (!cache_ || !sameStyle(cache_->style, style) || cache_->width != width || cache_->height != height) {
+        cache_.reset();
+        cache_.emplace(CachedLayout{style, width, height, TextLayout(text_.string(), style, width, height, text_.runs())});
+    }
+    return cache_->layout;
+}
+
+void Label::draw(GraphicsContext& context, const Rect&) {
+    if (text_.empty()) {
+        return;
+    }
+    const Rect b = bounds();
+    const TextLayout& layout = layoutFor(effectiveStyle(), b.size.width, b.size.height);
+    const double y = b.origin.y + (b.size.height - layout.size().height) / 2;
+    layout.draw(context, {b.origin.x, y});
+}
+
+}  // namespace kit
