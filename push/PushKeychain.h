@@ -23,9 +23,17 @@ inline constexpr const char* kZOVAPushAliasBindFlag = "kZOVAPushAliasBindFlag";
 inline constexpr const char* kZOVAPushUseridBindFlag = "kZOVAPushUseridBindFlag";
 
 inline constexpr std::array<const char*, 11> kZOVAPushItems{
-    kZOVAPushaliveTime,     kZOVAPushtoken,         kZOVAPushbindTokenTime, kZOVAPushdeviceID,
-    kZOVAPushShouldBindUserKey, kZOVAPushuserid,    kZOVAPushlastBindUserId, kZOVAPushalias,
-    kZOVAPushlastBindAlias, kZOVAPushAliasBindFlag, kZOVAPushUseridBindFlag,
+    kZOVAPushaliveTime,
+    kZOVAPushtoken,
+    kZOVAPushbindTokenTime,
+    kZOVAPushdeviceID,
+    kZOVAPushShouldBindUserKey,
+    kZOVAPushuserid,
+    kZOVAPushlastBindUserId,
+    kZOVAPushalias,
+    kZOVAPushlastBindAlias,
+    kZOVAPushAliasBindFlag,
+    kZOVAPushUseridBindFlag,
 };
 
 // The push client's view of the keychain: generic-password items whose service is the

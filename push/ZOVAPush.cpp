@@ -15,6 +15,8 @@
 #include "push/DispatchGroup.h"
 #include "push/PushBindQueue.h"
 
+#include <utility>
+
 namespace {
 
 // The class lock: guards the creation of the shared instance.

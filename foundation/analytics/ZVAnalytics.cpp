@@ -1,5 +1,6 @@
 #include "foundation/analytics/ZVAnalytics.h"
 
+#include "foundation/network/RequestMaker.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/state/ZVMapLink.h"
 #include "foundation/state/ZVParamModel.h"
@@ -114,11 +115,16 @@ std::string deviceFamily(const std::string& machine) {
     return "iPhone";
 }
 
+// The request builder's uploads belong to the main thread; the recorder may start one from its
+// worker, so the start is handed over.
 void uploadWithRequestMaker(const kit::Json& params, std::string data, ZVAnalytics::UploadDone success,
                             ZVAnalytics::UploadDone failure) {
-    // PENDING-REQUESTMAKER
-    (void)params; (void)data; (void)success;
-    failure();
+    kit::Runtime::current().mainQueue().async(
+        [params, data = std::move(data), success = std::move(success), failure = std::move(failure)]() mutable {
+            RequestMaker::uploadAnalyticsFile(
+                params, std::move(data), [success = std::move(success)](const kit::Json&) { success(); },
+                [failure = std::move(failure)](const ZVFailure&) { failure(); });
+        });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 
 #include <array>

@@ -1,6 +1,5 @@
 #include "platform/ui/LoadMoreFooter.h"
 
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
 namespace kit {

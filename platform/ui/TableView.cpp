@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TableViewIndex.h"

@@ -38,6 +38,9 @@ protected:
 };
 
 TEST_F(ButtonTouches, ATapReachesTheButtonUnderTheFingerAndItsActions) {
+    // The subviews a button makes while being constructed are linked to it once it is in a tree.
+    EXPECT_EQ(left->titleLabel().superview(), left);
+    EXPECT_EQ(left->titleLabel().window(), window.get());
     tap({170, 120});
     EXPECT_EQ(events, (Events{"right:down", "right:inside"}));
     events.clear();

@@ -1,0 +1,71 @@
+#include "platform/ui/RollingCounterView.h"
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/ui/Layer.h"
+#include "tests/support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace kit {
+namespace {
+
+class RollingCounter : public zova::test::RuntimeTest {
+protected:
+    // The counter drawn on white at scale 1.
+    ImagePtr render() {
+        BitmapContext bitmap({120, 40}, 1);
+        bitmap.context().setFillColor(Color::white());
+        bitmap.context().fillRect({0, 0, 120, 40});
+        counter->layer().renderInContext(bitmap.context());
+        return bitmap.makeImage();
+    }
+
+    static bool samePixels(const Image& a, const Image& b) {
+        for (int y = 0; y < a.pixelHeight(); ++y) {
+            for (int x = 0; x < a.pixelWidth(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<RollingCounterView> counter = std::make_shared<RollingCounterView>(Rect{0, 0, 120, 40});
+};
+
+TEST_F(RollingCounter, ShowsNegativeValuesAndThePercentSign) {
+    counter->setValue(-37);
+    EXPECT_EQ(counter->text(), "-37");
+    counter->setShowsPercentSign(true);
+    EXPECT_EQ(counter->text(), "-37%");
+    counter->setValue(0);
+    EXPECT_EQ(counter->text(), "0%");
+}
+
+TEST_F(RollingCounter, RollsUpAndComesToRestOnTheValue) {
+    counter->setValue(4096);
+    const ImagePtr atRest = render();
+    counter->startRolling();
+    EXPECT_TRUE(counter->isRolling());
+    env_.runFor(RollingCounterView::kDuration / 2);
+    EXPECT_TRUE(counter->isRolling());
+    EXPECT_FALSE(samePixels(*render(), *atRest));  // digits on their way
+    env_.runFor(RollingCounterView::kDuration);
+    EXPECT_FALSE(counter->isRolling());
+    EXPECT_TRUE(samePixels(*render(), *atRest));
+}
+
+TEST_F(RollingCounter, SettingAValueStopsTheRoll) {
+    counter->setValue(12);
+    counter->startRolling();
+    env_.runFor(0.2);
+    counter->setValue(99);
+    EXPECT_FALSE(counter->isRolling());
+    const ImagePtr now = render();
+    counter->setValue(99);
+    EXPECT_TRUE(samePixels(*render(), *now));
+}
+
+}  // namespace
+}  // namespace kit
