@@ -29,8 +29,8 @@ kit::Json recordOf(const CityDirectory::City& city, int depth, bool withDistrict
     if (withDistricts) {
         for (const auto& district : city.districts) children.push_back(recordOf(district, depth + 1, true));
     }
-    return kit::Json{{"cityid", city.id},   {"cityname", city.name}, {"depth", depth},
-                     {"lat", city.lat},     {"lon", city.lon},       {"subcity", std::move(children)}};
+    return kit::Json{{"cityid", city.id}, {"cityname", city.name}, {"depth", depth},
+                     {"lat", city.lat},   {"lon", city.lon},       {"subcity", std::move(children)}};
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 
 namespace sandbox {
 
-std::optional<MerchantRecords> MerchantRecords::load(const std::filesystem::path& dataFolder, std::string& error) {
+std::unique_ptr<MerchantRecords> MerchantRecords::load(const std::filesystem::path& dataFolder, std::string& error) {
     const auto file = dataFolder / "documents.json";
     const auto root = SampleFile::readObject(file, error);
-    if (!root) return std::nullopt;
-    MerchantRecords records;
+    if (!root) return nullptr;
+    std::unique_ptr<MerchantRecords> loaded(new MerchantRecords);
+    MerchantRecords& records = *loaded;
     if (const kit::Json* credit = kit::jsonMember(*root, "credit")) {
         records.creditAppId_ = SampleFile::text(*credit, "appId");
     }
@@ -16,7 +17,8 @@ std::optional<MerchantRecords> MerchantRecords::load(const std::filesystem::path
         for (const auto& entry : *companies) {
             records.companies_.push_back({SampleFile::text(entry, "corpName"), SampleFile::text(entry, "regNumber"),
                                           SampleFile::text(entry, "legalPersonName"),
-                                          SampleFile::text(entry, "fromTimeDate"), SampleFile::text(entry, "toTimeDate")});
+                                          SampleFile::text(entry, "fromTimeDate"),
+                                          SampleFile::text(entry, "toTimeDate")});
         }
     }
     if (const kit::Json* merchants = kit::jsonMember(*root, "merchants"); merchants && merchants->is_array()) {
@@ -31,17 +33,9 @@ std::optional<MerchantRecords> MerchantRecords::load(const std::filesystem::path
     }
     if (records.creditAppId_.empty() || records.companies_.empty() || records.merchants_.empty()) {
         error = "sandbox: " + file.string() + " needs the credit app id, companies and merchants";
-        return std::nullopt;
+        return nullptr;
     }
-    return records;
-}
-
-MerchantRecords::MerchantRecords(MerchantRecords&& other) noexcept
-    : creditAppId_(std::move(other.creditAppId_)),
-      companies_(std::move(other.companies_)),
-      merchants_(std::move(other.merchants_)) {
-    const std::lock_guard lock(other.mutex_);
-    certified_ = std::move(other.certified_);
+    return loaded;
 }
 
 const MerchantRecords::Company* MerchantRecords::company(std::string_view corpName) const {

@@ -3,8 +3,8 @@
 #include "platform/core/Json.h"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,9 +34,9 @@ public:
         bool mobileVerified = false;
     };
 
-    static std::optional<MerchantRecords> load(const std::filesystem::path& dataFolder, std::string& error);
+    // The records, or null with `error` set to one line.
+    static std::unique_ptr<MerchantRecords> load(const std::filesystem::path& dataFolder, std::string& error);
 
-    MerchantRecords(MerchantRecords&& other) noexcept;
     MerchantRecords(const MerchantRecords&) = delete;
     MerchantRecords& operator=(const MerchantRecords&) = delete;
 

@@ -85,9 +85,9 @@ const SampleAccounts::Account* SampleAccounts::find(std::string_view username) c
 std::string SampleAccounts::derive(std::string_view password, std::string_view salt) const {
     std::string hash(kHashBytes, '\0');
     const int done = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                                       reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                                       iterations_, EVP_sha256(), static_cast<int>(hash.size()),
-                                       reinterpret_cast<unsigned char*>(hash.data()));
+                                       reinterpret_cast<const unsigned char*>(salt.data()),
+                                       static_cast<int>(salt.size()), iterations_, EVP_sha256(),
+                                       static_cast<int>(hash.size()), reinterpret_cast<unsigned char*>(hash.data()));
     return done == 1 ? hash : std::string();
 }
 

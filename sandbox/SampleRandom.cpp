@@ -20,9 +20,7 @@ double SampleRandom::uniform() { return unit(next()); }
 
 double SampleRandom::between(double low, double high) { return low + (high - low) * uniform(); }
 
-std::size_t SampleRandom::below(std::size_t count) {
-    return count == 0 ? 0 : static_cast<std::size_t>(next() % count);
-}
+std::size_t SampleRandom::below(std::size_t count) { return count == 0 ? 0 : static_cast<std::size_t>(next() % count); }
 
 std::uint64_t SampleRandom::mix(std::initializer_list<std::uint64_t> values) {
     std::uint64_t state = 0x5A0F'C0DE'1234'5678ull;

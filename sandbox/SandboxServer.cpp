@@ -6,6 +6,7 @@
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/PushService.h"
 #include "sandbox/RequestTokenVerifier.h"
+#include "sandbox/SampleApi.h"
 #include "sandbox/VersionEndpoint.h"
 #include "sandbox/WideBacklog.h"
 
@@ -88,6 +89,11 @@ bool SandboxServer::start(std::string& error) {
     auto version = VersionEndpoint::make(options_.dataFolder, error);
     if (!version) return false;
     route("GET", VersionEndpoint::kPattern, std::move(*version));
+    const auto api = SampleApi::load(options_.dataFolder, keys_->signInPrivateKey(), error);
+    if (!api) return false;
+    api->registerRoutes([this](std::string method, std::string pattern, ApiHandler handler) {
+        route(std::move(method), pattern, std::move(handler));
+    });
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
@@ -317,6 +323,15 @@ kit::Json SandboxServer::answer(const httplib::Request& request, bool secure, st
 
     kit::Json reply = matched->handler(api);
     if (fault == Fault::InnerRetEight) reply = kit::Json{{"ret", kRetSessionExpired}, {"msg", "登录已过期，请重新登录"}};
+    // A refusal goes out in the clear envelope, which the client reads before it opens anything
+    // (the log upload's reply it never opens); an expired session travels sealed, since the
+    // client notices it inside.
+    const kit::Json* ret = kit::jsonMember(reply, "ret");
+    if (ret && ret->is_number_integer() && ret->get<int>() != 0 && ret->get<int>() != kRetSessionExpired) {
+        const kit::Json* message = kit::jsonMember(reply, "msg");
+        const std::string text = message && message->is_string() ? message->get<std::string>() : std::string();
+        return EnvelopeSealer::refusal(ret->get<int>(), text);
+    }
     kit::Json envelope = fault == Fault::PayloadNotJson ? sealer_->sealText("<html>服务器内部错误</html>")
                                                         : sealer_->seal(reply);
     if (fault == Fault::BadBase64) envelope["data"] = "%%% not base64 %%%";

@@ -37,7 +37,11 @@ class RequestTokenVerifier;
 // client's reply key. Keys and shared secrets are made on first start in the state folder
 // (KeyMaterial); the client settings that match them come from clientSettings().
 //
-// Endpoints are routes (a regular expression over the decoded path) registered before start().
+// Endpoints are routes: a regular expression over the path as sent (without its leading "/",
+// "//" folded, percent-escapes kept, so an escaped "/" stays inside its element), whose groups
+// reach the handler percent-decoded. start() registers the version endpoint and the operator's
+// API on the sample data (SampleApi) after the routes registered before it, which therefore win.
+// A reply whose "ret" is neither 0 nor 8 is sent as a clear refusal, the others sealed.
 // Tests may make the next replies faulty with injectFault().
 class SandboxServer {
 public:
@@ -78,7 +82,7 @@ public:
     // Stops listening, releases slow replies and waits for the server threads. Idempotent.
     void stop();
 
-    // `pattern` must match the whole decoded path ("api/phone/utils/cities/(\\d+)/([^/]+)/ios").
+    // `pattern` must match the whole path ("api/phone/utils/cities/(\\d+)/([^/]+)/ios").
     void route(std::string method, const std::string& pattern, ApiHandler handler);
 
     // The next request's reply carries the fault; several calls queue several faults.

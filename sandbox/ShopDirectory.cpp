@@ -40,8 +40,8 @@ struct Wording {
 };
 
 Wording wordingOf(const kit::Json& record) {
-    return {texts(record, "namePrefixes"), texts(record, "nameSuffixes"), texts(record, "industries"),
-            texts(record, "postTemplates"), texts(record, "promises"),   texts(record, "perks")};
+    return {texts(record, "namePrefixes"),  texts(record, "nameSuffixes"), texts(record, "industries"),
+            texts(record, "postTemplates"), texts(record, "promises"),     texts(record, "perks")};
 }
 
 const CityDirectory::City* nearestDistrict(const CityDirectory::City& city, double latitude, double longitude) {
@@ -177,12 +177,13 @@ std::optional<ShopDirectory> ShopDirectory::load(const std::filesystem::path& da
             return fail("product line " + key + " lacks words or categories");
         }
         for (const auto& centre : *centres) {
-            const CityDirectory::City* city = cities.city(static_cast<std::int32_t>(SampleFile::integer(centre, "cityid")));
+            const CityDirectory::City* city =
+                cities.city(static_cast<std::int32_t>(SampleFile::integer(centre, "cityid")));
             if (!city) return fail("a centre names an unknown city");
             const auto count = SampleFile::integer(centre, "shopsPerProductLine");
             for (std::int64_t i = 0; i < count; ++i) {
-                directory.shops_.push_back(makeShop(random, productLine, *city, random.pick(leaves), wording,
-                                                    radiusKm, memberShare, ++serial));
+                directory.shops_.push_back(makeShop(random, productLine, *city, random.pick(leaves), wording, radiusKm,
+                                                    memberShare, ++serial));
             }
         }
     }
@@ -259,8 +260,9 @@ double ShopDirectory::distanceKm(double latitude1, double longitude1, double lat
     const auto radians = [](double degrees) { return degrees * std::numbers::pi / 180; };
     const double dLat = radians(latitude2 - latitude1);
     const double dLon = radians(longitude2 - longitude1);
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(radians(latitude1)) * std::cos(radians(latitude2)) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(radians(latitude1)) *
+                                                                   std::cos(radians(latitude2)) * std::sin(dLon / 2) *
+                                                                   std::sin(dLon / 2);
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 

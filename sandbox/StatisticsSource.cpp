@@ -81,7 +81,8 @@ std::optional<StatisticsSource> StatisticsSource::load(const std::filesystem::pa
     source.vipAveragePageViews_ = numberIn(*root, "memberAveragePageViews", "vip", 30);
     source.resumesPerThousandPageViews_ =
         SampleFile::number(*root, "resumesPerThousandPageViews", source.resumesPerThousandPageViews_);
-    source.deliveredShareOfActive_ = SampleFile::number(*root, "deliveredShareOfActive", source.deliveredShareOfActive_);
+    source.deliveredShareOfActive_ =
+        SampleFile::number(*root, "deliveredShareOfActive", source.deliveredShareOfActive_);
     source.regularAverageResumes_ = numberIn(*root, "memberAverageResumes", "regular", 1);
     source.vipAverageResumes_ = numberIn(*root, "memberAverageResumes", "vip", 4);
     if (source.version_.empty() || source.maxDays_ <= 0 || source.dailyPageViewsByTier_[0] <= 0) {

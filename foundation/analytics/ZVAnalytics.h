@@ -36,7 +36,11 @@ class Runtime;
 //
 // Nothing is lost to an upload: a success removes exactly the records that were sent, so records
 // written while it was in flight stay; records that found the file full wait in memory and are
-// written after the upload ends, whatever its kind or result.
+// written after the upload ends, whatever its kind or result. A damaged event file is reported
+// and set aside (EventLogFile), never sent.
+//
+// The page and event operations are called on the main thread (any thread is safe); "finishLocate"
+// is observed from the recorder's creation.
 class ZVAnalytics : public std::enable_shared_from_this<ZVAnalytics> {
 public:
     using UploadDone = std::function<void()>;

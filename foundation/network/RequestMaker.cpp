@@ -115,8 +115,7 @@ std::int32_t productLineOf(const ZVParamModel& param) {
 // "%f" of a coordinate held in single precision.
 std::string coordinate(double degrees) { return kit::format("%f", static_cast<double>(static_cast<float>(degrees))); }
 
-void postForm(const char* path, const kit::Json& params, RequestMaker::Success success,
-              RequestMaker::Failure failure) {
+void postForm(const char* path, const kit::Json& params, RequestMaker::Success success, RequestMaker::Failure failure) {
     ZVNetwork::post(ZVAPIAddress::urlWithPath(path), params, std::move(success), std::move(failure));
 }
 
@@ -126,8 +125,7 @@ void RequestMaker::checkVersion(const std::string& url, const kit::Json& param, 
     ZVNetwork::get(url, param, std::move(success), std::move(failure));
 }
 
-void RequestMaker::login(const std::string& userName, const std::string& password, Success success,
-                         Failure failure) {
+void RequestMaker::login(const std::string& userName, const std::string& password, Success success, Failure failure) {
     const auto passWord = ZVCryptor::getRSAPublicTool().RSAEncryptString(password);
     if (!passWord) {
         failLocally(std::move(failure), kPasswordNotEncrypted);
@@ -146,8 +144,7 @@ void RequestMaker::getAllCityListSuccess(Success success, Failure failure) {
 }
 
 void RequestMaker::getCityList(std::int32_t isAgency, Success success, Failure failure) {
-    getList("api/phone/utils/cities/" + decimal(isAgency), kCityListVersionKey, std::move(success),
-            std::move(failure));
+    getList("api/phone/utils/cities/" + decimal(isAgency), kCityListVersionKey, std::move(success), std::move(failure));
 }
 
 void RequestMaker::getCateList(std::int32_t productLine, Success success, Failure failure) {
@@ -231,11 +228,11 @@ void RequestMaker::getAroundShopDataGlobalParam(ZVParamModel& param, const kit::
 void RequestMaker::getShopDetailDataGlbParam(const ZVParamModel& param,
                                              const std::shared_ptr<const ZVShopModel>& shopModel, const kit::Json&,
                                              Success success, Failure failure) {
-    const auto url = shopModel ? address({"api/phone/enterprise/details", decimal(productLineOf(param)),
-                                          decimal(shopModel->userId), decimal(shopModel->enterpriseId),
-                                          element(shopModel->dispCityFullPath), element(shopModel->dispCateFullPath),
-                                          decimal(shopModel->userType), "ios"})
-                               : std::nullopt;
+    const auto url =
+        shopModel ? address({"api/phone/enterprise/details", decimal(productLineOf(param)), decimal(shopModel->userId),
+                             decimal(shopModel->enterpriseId), element(shopModel->dispCityFullPath),
+                             element(shopModel->dispCateFullPath), decimal(shopModel->userType), "ios"})
+                  : std::nullopt;
     if (!url) {
         failLocally(std::move(failure), kMissingElement);
         return;

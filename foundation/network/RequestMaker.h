@@ -80,8 +80,7 @@ public:
                                       const std::optional<std::string>& cateFullPath,
                                       const std::optional<std::string>& startDate,
                                       const std::optional<std::string>& endDate,
-                                      const std::optional<std::string>& cacheVersion, Success success,
-                                      Failure failure);
+                                      const std::optional<std::string>& cacheVersion, Success success, Failure failure);
     static void getCompareResumeData(std::int32_t productLine, const std::optional<std::string>& cityFullPath,
                                      const std::optional<std::string>& cateFullPath,
                                      const std::optional<std::string>& startDate,
@@ -97,12 +96,15 @@ public:
                                              Success success, Failure failure);
     // GET "api/phone/enterprise/details/<product line>/<userId>/<enterpriseId>/<city path>/
     // <category path>/<userType>/ios" of the shop. The parameters are not used.
-    static void getShopDetailDataGlbParam(const ZVParamModel& param, const std::shared_ptr<const ZVShopModel>& shopModel,
-                                          const kit::Json& params, Success success, Failure failure);
+    static void getShopDetailDataGlbParam(const ZVParamModel& param,
+                                          const std::shared_ptr<const ZVShopModel>& shopModel, const kit::Json& params,
+                                          Success success, Failure failure);
 
     // Form-encoded POSTs of the caller's fields.
-    static void getCompanyInfoByName(const kit::Json& params, Success success, Failure failure);  // enterprise_info/get_info
-    static void getIdMessageWithParams(const kit::Json& params, Success success, Failure failure);  // paperscheck/bodyauth
+    static void getCompanyInfoByName(const kit::Json& params, Success success,
+                                     Failure failure);  // enterprise_info/get_info
+    static void getIdMessageWithParams(const kit::Json& params, Success success,
+                                       Failure failure);  // paperscheck/bodyauth
     static void checkUserBindWithParams(const kit::Json& params, Success success, Failure failure);
     static void checkUserAuthWithParams(const kit::Json& params, Success success, Failure failure);
     static void checkUserMobileWithParams(const kit::Json& params, Success success, Failure failure);
@@ -113,8 +115,8 @@ public:
     // "imageWithHand", the first two images in that order.
     static void uploadBusinessMessage(const kit::Json& params, const kit::ImagePtr& image, Success success,
                                       Failure failure);
-    static void uploadIdentityMessage(const kit::Json& params, const std::vector<kit::ImagePtr>& image,
-                                      Success success, Failure failure);
+    static void uploadIdentityMessage(const kit::Json& params, const std::vector<kit::ImagePtr>& image, Success success,
+                                      Failure failure);
     static void uploadOtherMessage(const kit::Json& params, const kit::ImagePtr& image, Success success,
                                    Failure failure);
 

@@ -24,8 +24,8 @@ public:
     double longitude = 0;
     std::optional<std::string> dispCityFullPath;  // city ids joined by ","
     std::optional<std::string> dispCateFullPath;  // category ids joined by ","
-    bool isChecked = false;  // set only when a reply carries the key
-    bool isLocated = false;  // set only when a reply carries the key
+    bool isChecked = false;                       // set only when a reply carries the key
+    bool isLocated = false;                       // set only when a reply carries the key
 
 private:
     std::string userName_;

@@ -1,0 +1,226 @@
+#include "platform/ui/AutomationDriver.h"
+
+#include "platform/core/Files.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AutomationScript.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/Snapshots.h"
+#include "tests/support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kit {
+namespace {
+
+// A sign-in like screen: a title, a field, a button that counts its taps and a hidden label.
+class FormScreen : public ViewController {
+public:
+    std::shared_ptr<Label> title = std::make_shared<Label>(Rect{20, 80, 335, 30});
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{20, 140, 335, 40});
+    std::shared_ptr<Button> button = std::make_shared<Button>(ButtonType::Custom, Rect{20, 200, 335, 44});
+    std::shared_ptr<Label> hidden = std::make_shared<Label>(Rect{20, 260, 335, 30});
+    int taps = 0;
+
+protected:
+    void viewDidLoad() override {
+        view()->setBackgroundColor(Color::white());
+        title->setText("登录");
+        button->setTitle("确定", ControlState::Normal);
+        button->setBackgroundColor(Color::blue());
+        button->setTag(7);
+        button->addTarget([this](Control&) { ++taps; }, ControlEvents::TouchUpInside);
+        hidden->setText("登录");
+        hidden->setHidden(true);
+        for (const auto& v : std::vector<std::shared_ptr<View>>{title, field, button, hidden}) {
+            view()->addSubview(v);
+        }
+    }
+};
+
+class Driving : public zova::test::RuntimeTest {
+protected:
+    Driving() {
+        zova::test::pinFonts();
+        app.window()->makeKeyAndVisible();
+        app.setRootViewController(form);
+    }
+
+    Application app{nullptr};
+    HeadlessHost host{app.window(), env_.loop(), env_.clock()};
+    AutomationDriver driver{host.window(), host.pointer(), host.compositor(), env_.loop()};
+    std::shared_ptr<FormScreen> form = std::make_shared<FormScreen>();
+};
+
+TEST_F(Driving, FindsTheViewsThatShowByTextClassOrTag) {
+    EXPECT_EQ(driver.findViews(ViewQuery::withText("登录")), std::vector<std::shared_ptr<View>>{form->title});
+    EXPECT_EQ(driver.findView(ViewQuery::withText("确定")), form->button);
+    EXPECT_EQ(driver.findView(ViewQuery::withTag(7)), form->button);
+    EXPECT_EQ(driver.findView(ViewQuery::withClassName("TextField")), form->field);
+    EXPECT_EQ(driver.findView(ViewQuery::withClassName("FormScreen")), nullptr);
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("登录", 1)));
+    // Once the second label shows, it is the second match.
+    form->hidden->setHidden(false);
+    EXPECT_EQ(driver.findView(ViewQuery::withText("登录", 1)), form->hidden);
+    form->hidden->setHidden(true);
+
+    form->title->setAlpha(0);
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("登录")));
+    form->title->setAlpha(1);
+    form->title->setFrame({400, 80, 100, 30});
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("登录")));
+}
+
+TEST_F(Driving, TapsGoThroughTheFingersPath) {
+    EXPECT_TRUE(driver.tap(ViewQuery::withText("确定")));
+    EXPECT_TRUE(driver.tap(ViewQuery::withTag(7)));
+    EXPECT_EQ(form->taps, 2);
+
+    EXPECT_FALSE(driver.tap(ViewQuery::withText("取消")));
+    EXPECT_NE(driver.lastError().find("text \"取消\""), std::string::npos);
+
+    // Something laid over the button takes the touch: the driver refuses, as a finger would miss.
+    auto cover = std::make_shared<View>(Rect{0, 190, 375, 100});
+    app.window()->addSubview(cover);
+    EXPECT_FALSE(driver.tap(*form->button));
+    EXPECT_NE(driver.lastError().find("View"), std::string::npos);
+    EXPECT_EQ(form->taps, 2);
+}
+
+TEST_F(Driving, TypingGoesToTheFirstResponder) {
+    EXPECT_FALSE(driver.typeText("lost"));
+    ASSERT_TRUE(driver.tap(*form->field));
+    EXPECT_TRUE(form->field->isFirstResponder());
+    EXPECT_TRUE(driver.typeText("张三"));
+    EXPECT_TRUE(driver.typeText("x"));
+    EXPECT_TRUE(driver.deleteBackward());
+    EXPECT_EQ(form->field->text(), "张三");
+}
+
+TEST_F(Driving, WaitingMovesTheClockUntilTheViewShows) {
+    const auto start = env_.clock().now();
+    env_.loop().postAfter(seconds(2), [this] { form->hidden->setHidden(false); });
+    EXPECT_TRUE(driver.waitForView(ViewQuery::withText("登录", 1), 5));
+    const double waited = toSeconds(env_.clock().now() - start);
+    EXPECT_GE(waited, 2);
+    EXPECT_LE(waited, 2 + AutomationDriver::kPollInterval + 1e-9);
+
+    const auto before = env_.clock().now();
+    EXPECT_FALSE(driver.waitForView(ViewQuery::withText("never"), 1));
+    EXPECT_NEAR(toSeconds(env_.clock().now() - before), 1, AutomationDriver::kPollInterval);
+    EXPECT_NE(driver.lastError().find("within 1 s"), std::string::npos);
+
+    driver.advance(0.5);
+    EXPECT_NEAR(toSeconds(env_.clock().now() - before), 1.5, AutomationDriver::kPollInterval);
+}
+
+TEST_F(Driving, SnapshotsShowTheScreen) {
+    const ImagePtr screen = driver.snapshot();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixel(2 * 30, 2 * 205), Color::blue());
+    const auto file = env_.dataFolder() / "shots" / "form.png";
+    EXPECT_TRUE(driver.writeSnapshot(file));
+    EXPECT_TRUE(Files::exists(file));
+    // A file stands where the folder should be.
+    ASSERT_TRUE(Files::writeAtomically(env_.dataFolder() / "blocker", "x"));
+    EXPECT_FALSE(driver.writeSnapshot(env_.dataFolder() / "blocker" / "form.png"));
+    EXPECT_NE(driver.lastError().find("could not be written"), std::string::npos);
+}
+
+// Scripts.
+
+TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* error;  // null: parses
+    };
+    const Case cases[] = {
+        {"# only a comment\n\n  tap 确定\n", nullptr},
+        {"tap text=\"a b\" 2\nwait class=Button\nwait tag=-3 0.5\ntype \"x \\\" y\"\ndelete\ndelete 2\n"
+         "advance 1.5\nexpect OK\nsnapshot a.png",
+         nullptr},
+        {"tap", "line 1: tap takes a view and an optional index"},
+        {"\ntap OK -1", "line 2: not a view selector: OK"},
+        {"tap tag=x", "line 1: not a view selector: tag=x"},
+        {"wait OK soon", "line 1: not a time in seconds: soon"},
+        {"advance -1", "line 1: advance takes a time in seconds"},
+        {"delete 0", "line 1: not a count: 0"},
+        {"type \"open", "line 1: a quote is not closed"},
+        {"type a b", "line 1: type takes one text"},
+        {"swipe left", "line 1: unknown command: swipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto script = AutomationScript::parse(c.text, error);
+        EXPECT_EQ(script.has_value(), c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    std::string error;
+    const auto script = AutomationScript::parse("type \"x \\\" y\"\ntap text=\"a b\" 2", error);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->steps()[0].arguments, std::vector<std::string>{"x \" y"});
+    EXPECT_EQ(script->steps()[1].arguments, (std::vector<std::string>{"text=a b", "2"}));
+    EXPECT_EQ(script->steps()[1].line, 2);
+}
+
+TEST(AutomationScriptParsing, FindsTheScriptOption) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* path;  // null: none
+        bool error;
+    };
+    const Case cases[] = {
+        {{"zova"}, nullptr, false},
+        {{"zova", "--headless", "--script", "run.txt"}, "run.txt", false},
+        {{"zova", "--script=e2e/login.txt"}, "e2e/login.txt", false},
+        {{"zova", "--script"}, nullptr, true},
+        {{"zova", "--script="}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto path = AutomationScript::scriptPath(static_cast<int>(c.args.size()), c.args.data(), error);
+        EXPECT_EQ(path.has_value(), c.path != nullptr);
+        if (path && c.path) {
+            EXPECT_EQ(*path, c.path);
+        }
+        EXPECT_EQ(!error.empty(), c.error);
+    }
+}
+
+TEST_F(Driving, AScriptRunsItsStepsUntilOneFails) {
+    const auto shot = env_.dataFolder() / "after.png";
+    const std::string text = "tap class=TextField\n"
+                             "type 张三\n"
+                             "tap 确定\n"
+                             "advance 0.25\n"
+                             "expect tag=7\n"
+                             "snapshot \"" + shot.string() + "\"\n"
+                             "wait \"nothing here\" 0.5\n"
+                             "tap 确定\n";
+    std::string error;
+    const auto script = AutomationScript::parse(text, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(script->run(driver, error));
+    EXPECT_EQ(error, "line 7: no view showed text \"nothing here\" within 0.5 s");
+    EXPECT_EQ(form->field->text(), "张三");
+    EXPECT_EQ(form->taps, 1);
+    EXPECT_TRUE(Files::exists(shot));
+
+    const auto loaded = AutomationScript::load(env_.dataFolder() / "none.txt", error);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kit
