@@ -18,6 +18,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestRuntime.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,20 +116,6 @@ void BM_AnimationFrameDrawn(benchmark::State& state) {
     compositor.detach();
 }
 BENCHMARK(BM_AnimationFrameDrawn)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
 
 }  // namespace
 

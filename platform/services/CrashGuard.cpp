@@ -49,12 +49,9 @@ void CrashGuard::report(std::string_view operation, std::string reason, std::str
     Runtime::current().notificationCenter().post(kNotification, nullptr, std::move(info));
 }
 
-bool CrashGuard::inRange(long index, std::size_t count, std::string_view operation, std::string_view outcome) {
-    if (index >= 0 && static_cast<std::size_t>(index) < count) {
-        return true;
-    }
+void CrashGuard::reportOutOfRange(long index, std::size_t count, std::string_view operation,
+                                  std::string_view outcome) {
     report(operation, format("index %ld beyond bounds [0 .. %zu)", index, count), outcome);
-    return false;
 }
 
 const Json* CrashGuard::objectAtIndex(const Json& array, long index) {

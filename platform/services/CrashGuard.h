@@ -88,8 +88,15 @@ public:
     static void report(std::string_view operation, std::string reason, std::string_view outcome);
 
 private:
-    // Whether 0 <= index < count; reports otherwise.
-    static bool inRange(long index, std::size_t count, std::string_view operation, std::string_view outcome);
+    // Whether 0 <= index < count; reports otherwise. The test is inline so that the compiler sees
+    // the bound that guards each access.
+    static bool inRange(long index, std::size_t count, std::string_view operation, std::string_view outcome) {
+        if (index >= 0 && static_cast<std::size_t>(index) < count) return true;
+        reportOutOfRange(index, count, operation, outcome);
+        return false;
+    }
+    static void reportOutOfRange(long index, std::size_t count, std::string_view operation,
+                                 std::string_view outcome);
 };
 
 }  // namespace kit
