@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -13,12 +14,12 @@ class ZVParamModel;
 //
 // Making the delegate installs the map-and-location component (ZVMap) as the foundation's map
 // link; destroying it removes the link again.
-class AppDelegate {
+class AppDelegate : public kit::ApplicationDelegate {
 public:
     static constexpr int kRecruitmentProductLine = 100002;
 
     AppDelegate();
-    virtual ~AppDelegate();
+    ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 

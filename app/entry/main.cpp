@@ -1,9 +1,26 @@
-// The client's entry point: reads the command line and the settings, then starts the application.
+// The client's entry point: reads the command line and the settings, sets up the platform, and
+// runs the application in a window (or headless).
+#include "app/AppDelegate.h"
+#include "foundation/analytics/ZVAnalytics.h"
+#include "foundation/network/ZVNetwork.h"
+#include "foundation/ui/UIButton+ZV.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/FontLibrary.h"
+#include "platform/graphics/ImageCatalog.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostOptions.h"
+#include "platform/net/URLSession.h"
+#include "platform/services/RemoteNotifications.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AutomationDriver.h"
+#include "platform/ui/AutomationScript.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +30,13 @@ namespace {
 struct CommandLine {
     std::optional<std::string> settings;
     std::optional<std::string> dataDir;
-    bool headless = false;
 };
 
+constexpr const char* kUsage =
+    "usage: zova [--settings FILE] [--data-dir DIR] [--headless] [--snapshot FILE] [--script FILE]\n";
+
+// Our own options; the host's (--headless, --snapshot) and the automation script's (--script) are
+// read by their owners and skipped here.
 std::optional<CommandLine> parse(int argc, char** argv) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
@@ -25,39 +46,81 @@ std::optional<CommandLine> parse(int argc, char** argv) {
             line.settings = argv[++i];
         } else if (arg == "--data-dir" && hasValue) {
             line.dataDir = argv[++i];
-        } else if (arg == "--headless") {
-            line.headless = true;
+        } else if ((arg == "--snapshot" || arg == "--script") && hasValue) {
+            ++i;
+        } else if (arg == "--headless" || arg.starts_with("--snapshot=") || arg.starts_with("--script=")) {
+            continue;
         } else {
-            std::fprintf(stderr, "usage: zova [--settings FILE] [--data-dir DIR] [--headless]\n");
             return std::nullopt;
         }
     }
     return line;
 }
 
+int runScript(const std::filesystem::path& file, kit::Host& host, kit::RunLoop& loop) {
+    std::string error;
+    const auto script = kit::AutomationScript::load(file, error);
+    if (!script) {
+        kit::Log::line("zova: " + error);
+        return 1;
+    }
+    kit::AutomationDriver driver(host.window(), host.pointer(), host.compositor(), loop);
+    if (!script->run(driver, error)) {
+        kit::Log::line("zova: script failed: " + error);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto line = parse(argc, argv);
-    if (!line) return 2;
+    const auto hostOptions = kit::HostOptions::parse(argc, argv);
+    std::string error;
+    const auto scriptFile = kit::AutomationScript::scriptPath(argc, argv, error);
+    if (!line || hostOptions.error || !error.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
 
     const auto file = kit::Settings::locate(line->settings);
     if (!file) {
         kit::Log::line("zova: no settings file; pass --settings FILE or set ZOVA_SETTINGS");
         return 1;
     }
-    std::string error;
     auto settings = kit::Settings::load(*file, error);
     if (!settings) {
         kit::Log::line("zova: " + error);
+        return 1;
+    }
+    if (const auto missing = settings->firstMissing({"api.httpBase", "api.httpsBase", "token.productWord",
+                                                      "token.keyText", "crypto.aesIv", "crypto.p12Passphrase",
+                                                      "crypto.postPublicKey", "crypto.privateKey"})) {
+        kit::Log::line("zova: the settings file " + file->string() + " lacks the key \"" + *missing + "\"");
         return 1;
     }
 
     kit::Runtime::Options options;
     if (line->dataDir) options.dataFolder = *line->dataDir;
     options.settings = std::move(*settings);
+    options.resourceFolders = {ZOVA_SOURCE_RESOURCES};
     kit::Runtime runtime(std::move(options));
-    kit::Log::line("zova: runtime ready in " + runtime.dataFolder().root().string());
-    runtime.mainLoop().runUntilIdle();
-    return 0;
+
+    kit::FontLibrary::shared().loadConfig(std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "fonts" / "fonts.conf");
+    kit::ImageCatalog::shared().setSearchPaths({std::filesystem::path(ZOVA_BUILD_RESOURCES) / "images",
+                                                std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "images"});
+    kit::URLSession session(runtime.mainLoop(), kit::URLSession::Configuration::fromSettings(runtime.settings()));
+    kit::RemoteNotifications notifications(kit::RemoteNotifications::Configuration::fromSettings(runtime.settings()));
+    ZVNetwork::setDeviceStringProvider(&ZVAnalytics::deviceString);
+    ZV::installButtonHitArea();
+
+    kit::Application application(std::make_shared<AppDelegate>());
+    auto host = kit::Host::create(application.window(), hostOptions);
+    host->setLifecycleHandler([&application](bool foreground) { application.hostLifecycleChanged(foreground); });
+    application.window()->setBackgroundColor(kit::Color::white());
+    application.launch();
+
+    if (scriptFile) return runScript(*scriptFile, *host, runtime.mainLoop());
+    return host->run();
 }
