@@ -1,5 +1,6 @@
 #include "foundation/ui/CalculateUtil.h"
 #include "foundation/ui/KeyValueCache.h"
+#include "foundation/ui/NSAttributedString+Size.h"
 #include "foundation/ui/NSDictionary+ZVAddition.h"
 #include "foundation/ui/NSString+Size.h"
 #include "foundation/ui/ZVCacheHelper.h"
@@ -41,6 +42,26 @@ TEST(TextSize, MeasuresInTheSystemFontWhenNoneIsGivenAndRoundsUp) {
     EXPECT_EQ(line.width, std::ceil(line.width));
     EXPECT_GT(line.width, 0);
     EXPECT_EQ(Size::widthWithFont("一行", kit::Font::systemFont(17), 30), line.width);
+}
+
+// --- NSAttributedString(Size) ---
+
+TEST(AttributedTextSize, HeightAddsThreePointsAndALargerRunFontWidensAndHeightens) {
+    zova::test::pinFonts();
+    const std::string text = "合同金额 12,000 元";
+    const kit::AttributedString plain(text);
+    kit::AttributedString emphasised(text);
+    ASSERT_TRUE(emphasised.addAttributes(5, 6, std::nullopt, kit::Font::systemFont(24)));
+
+    const kit::Font defaultFont = kit::Font::systemFont(Size::kDefaultAttributedFontSize);
+    const kit::Size raw = kit::TextMeasurer::boundingSize(text, defaultFont, {1000, 1e300});
+    EXPECT_DOUBLE_EQ(Size::boundingHeightForWidth(plain, 1000), raw.height + 3);
+    EXPECT_DOUBLE_EQ(Size::heightWithConstrainedWidth(plain, 1000), Size::boundingHeightForWidth(plain, 1000));
+    EXPECT_GT(Size::boundingHeightForWidth(plain, 40), Size::boundingHeightForWidth(plain, 1000));  // wraps
+
+    EXPECT_GT(Size::boundingWidthForHeight(emphasised, 100), Size::boundingWidthForHeight(plain, 100));
+    EXPECT_GT(Size::boundingHeightForWidth(emphasised, 1000), Size::boundingHeightForWidth(plain, 1000));
+    EXPECT_DOUBLE_EQ(Size::boundingHeightForWidth(kit::AttributedString(), 100), 3);
 }
 
 TEST(TextSize, ReverseStringReversesUtf16Units) {
