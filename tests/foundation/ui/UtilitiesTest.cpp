@@ -1,5 +1,7 @@
 #include "foundation/ui/CalculateUtil.h"
 #include "foundation/ui/KeyValueCache.h"
+#include "foundation/state/ZVModel.h"
+#include "foundation/ui/NSArray+ZV.h"
 #include "foundation/ui/NSAttributedString+Size.h"
 #include "foundation/ui/NSDictionary+ZVAddition.h"
 #include "foundation/ui/NSString+Size.h"
@@ -42,6 +44,30 @@ TEST(TextSize, MeasuresInTheSystemFontWhenNoneIsGivenAndRoundsUp) {
     EXPECT_EQ(line.width, std::ceil(line.width));
     EXPECT_GT(line.width, 0);
     EXPECT_EQ(Size::widthWithFont("一行", kit::Font::systemFont(17), 30), line.width);
+}
+
+// --- NSArray(ZV) ---
+
+struct BaseRecord : ZVModel<BaseRecord> {
+    std::string name;
+    static const ZVFieldTable<BaseRecord>& fieldTable() {
+        static const ZVFieldTable<BaseRecord> table{{"name", &BaseRecord::name}};
+        return table;
+    }
+};
+
+struct ShopRecord : ZVModel<ShopRecord, BaseRecord> {
+    std::int64_t ID = 0;
+    std::string address;
+    static const ZVFieldTable<ShopRecord>& fieldTable() {
+        static const ZVFieldTable<ShopRecord> table{{"id", &ShopRecord::ID}, {"address", &ShopRecord::address}};
+        return table;
+    }
+};
+
+TEST(Properties, OnlyTheClassesOwnFieldsInDeclarationOrder) {
+    EXPECT_EQ(ZV::getPropoerties<ShopRecord>(), (std::vector<std::string>{"id", "address"}));
+    EXPECT_EQ(ZV::getPropoerties<BaseRecord>(), (std::vector<std::string>{"name"}));
 }
 
 // --- NSAttributedString(Size) ---
