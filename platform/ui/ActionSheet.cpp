@@ -24,7 +24,8 @@ std::shared_ptr<View> roundedGroup() {
 
 ActionSheet::ActionSheet(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
                          std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)),
+    : ModalOverlayView(kAnimationDuration),
+      title_(std::move(title)),
       delegate_(std::move(delegate)),
       group_(roundedGroup()),
       cancelGroup_(roundedGroup()),
@@ -142,47 +143,21 @@ bool ActionSheet::showInView(View& view) {
     if (!window) {
         return false;
     }
-    if (visible_) {
+    if (isVisible()) {
         return true;
     }
-    const std::shared_ptr<View> self = std::static_pointer_cast<View>(weak_from_this().lock());
-    if (!self) {
-        return false;
-    }
-    visible_ = true;
-    ++generation_;
-    layer().removeAllAnimations();
-    setFrame(window->bounds());
-    window->addSubview(self);
-    window->bringSubviewToFront(this);
-    setAlpha(0);
-    View::animateWithDuration(kAnimationDuration, 0, ViewAnimationOptions::AllowUserInteraction, [this] { setAlpha(1); });
-    return true;
+    return presentInWindow(*window);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(long, bool animated) {
-    if (!visible_) {
+    if (!isVisible()) {
         return;
     }
-    visible_ = false;
-    const unsigned generation = ++generation_;
-    const std::weak_ptr<Responder> weak = weak_from_this();
-    auto remove = [weak, generation](bool) {
-        const auto self = std::static_pointer_cast<ActionSheet>(weak.lock());
-        if (self && !self->visible_ && self->generation_ == generation) {
-            self->removeFromSuperview();
-        }
-    };
-    if (animated) {
-        View::animateWithDuration(kAnimationDuration, [this] { setAlpha(0); }, remove);
-    } else {
-        setAlpha(0);
-        remove(true);
-    }
+    dismissOverlay(animated);
 }
 
 void ActionSheet::clicked(long index) {
-    if (!visible_) {
+    if (!isVisible()) {
         return;
     }
     const std::shared_ptr<Responder> keep = weak_from_this().lock();

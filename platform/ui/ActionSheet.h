@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ActionSheetDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ModalOverlayView.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@ class Label;
 // given, then the buttons added later; setCancelButtonIndex can name another. Tapping a button
 // tells the delegate its index and closes the sheet. The window holds the sheet while it shows.
 // Main thread only.
-class ActionSheet : public View {
+class ActionSheet : public ModalOverlayView {
 public:
     static constexpr double kButtonHeight = 57;
     static constexpr double kMargin = 8;
@@ -43,7 +43,6 @@ public:
     // Shows the sheet in the view's window; false when the view is in none.
     bool showInView(View& view);
     void dismissWithClickedButtonIndex(long index, bool animated);
-    bool isVisible() const { return visible_; }
 
     Button* buttonAtIndex(long index) const;
 
@@ -62,8 +61,6 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
     std::vector<std::shared_ptr<View>> lines_;
-    bool visible_ = false;
-    unsigned generation_ = 0;
 };
 
 }  // namespace kit

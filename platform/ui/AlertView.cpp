@@ -27,7 +27,8 @@ std::shared_ptr<View> separator() {
 AlertView::AlertView(std::optional<std::string> title, std::optional<std::string> message,
                      std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
                      std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)),
+    : ModalOverlayView(kAnimationDuration),
+      title_(std::move(title)),
       message_(std::move(message)),
       delegate_(std::move(delegate)),
       card_(std::make_shared<View>()),
@@ -186,51 +187,25 @@ bool AlertView::show() {
 }
 
 bool AlertView::showInWindow(Window& window) {
-    if (visible_) {
+    if (isVisible()) {
         if (clicking_) {
             showAgain_ = true;
         }
         return true;
     }
-    const std::shared_ptr<View> self = std::static_pointer_cast<View>(weak_from_this().lock());
-    if (!self) {
-        return false;
-    }
-    visible_ = true;
-    ++generation_;
-    layer().removeAllAnimations();
-    setFrame(window.bounds());
-    window.addSubview(self);
-    window.bringSubviewToFront(this);
-    setAlpha(0);
-    View::animateWithDuration(kAnimationDuration, 0, ViewAnimationOptions::AllowUserInteraction, [this] { setAlpha(1); });
-    return true;
+    return presentInWindow(window);
 }
 
 void AlertView::dismissWithClickedButtonIndex(long, bool animated) {
-    if (!visible_) {
+    if (!isVisible()) {
         return;
     }
-    visible_ = false;
     showAgain_ = false;
-    const unsigned generation = ++generation_;
-    const std::weak_ptr<Responder> weak = weak_from_this();
-    auto remove = [weak, generation](bool) {
-        const auto self = std::static_pointer_cast<AlertView>(weak.lock());
-        if (self && !self->visible_ && self->generation_ == generation) {
-            self->removeFromSuperview();
-        }
-    };
-    if (animated) {
-        View::animateWithDuration(kAnimationDuration, [this] { setAlpha(0); }, remove);
-    } else {
-        setAlpha(0);
-        remove(true);
-    }
+    dismissOverlay(animated);
 }
 
 void AlertView::clicked(long index) {
-    if (!visible_) {
+    if (!isVisible()) {
         return;
     }
     const std::shared_ptr<Responder> keep = weak_from_this().lock();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/AlertViewDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ModalOverlayView.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +22,7 @@ class Window;
 // Tapping a button tells the delegate (if any) its index and closes the alert; an alert shown
 // again from inside that call stays open. The window holds the alert while it shows, so the
 // caller may let go of it; several alerts may show at once, the latest on top. Main thread only.
-class AlertView : public View {
+class AlertView : public ModalOverlayView {
 public:
     static constexpr double kWidth = 270;
     static constexpr double kButtonHeight = 44;
@@ -53,7 +53,6 @@ public:
     bool showInWindow(Window& window);
     // Closes the alert as if the button had been tapped, without telling the delegate.
     void dismissWithClickedButtonIndex(long index, bool animated);
-    bool isVisible() const { return visible_; }
 
     // The button view of an index (for taps in tests), or null.
     Button* buttonAtIndex(long index) const;
@@ -78,10 +77,8 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
-    bool visible_ = false;
     bool clicking_ = false;
     bool showAgain_ = false;
-    unsigned generation_ = 0;
 };
 
 }  // namespace kit
