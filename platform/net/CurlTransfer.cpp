@@ -103,10 +103,13 @@ std::optional<TransportError> CurlTransfer::prepare(const Options& options) {
     const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(request_.timeout).count();
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<decltype(timeout)>(timeout, 1)));
 
-    // Certificate and host checks are never switched off; extra authorities only add trust.
+    // Certificate and host checks are never switched off. With a trust store, libcurl reads no
+    // authorities of its own for each new connection: the connection shares the store.
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (options.trust && !options.trust->empty()) {
+    if (options.trust) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &CurlTransfer::setUpTls);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(options.trust));
     }
@@ -174,8 +177,8 @@ std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t coun
 }
 
 CURLcode CurlTransfer::setUpTls(CURL*, void* context, void* trust) {
-    static_cast<const TrustStore*>(trust)->addTo(static_cast<SSL_CTX*>(context));
-    return CURLE_OK;
+    return static_cast<const TrustStore*>(trust)->installIn(static_cast<SSL_CTX*>(context)) ? CURLE_OK
+                                                                                            : CURLE_SSL_CACERT_BADFILE;
 }
 
 }  // namespace kit

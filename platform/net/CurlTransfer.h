@@ -23,7 +23,7 @@ public:
 
     struct Options {
         const CookieStore* cookies = nullptr;
-        const TrustStore* trust = nullptr;  // extra authorities; null or empty for none
+        const TrustStore* trust = nullptr;  // the authorities to share; null: libcurl reads its own
         bool allowPlainHttp = false;
         std::size_t maxReplyBytes = 0;
     };

@@ -4,40 +4,45 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-typedef struct x509_st X509;
 typedef struct ssl_ctx_st SSL_CTX;
+typedef struct x509_store_st X509_STORE;
 
 namespace kit {
 
-// Certificate authorities trusted on top of the system's: the certificates of one PEM file,
-// read once. Adding them to a TLS context keeps every authority the context already trusts.
+// The certificate authorities that TLS connections trust: the system's (libcurl's default bundle
+// and folder) and, optionally, those of one more PEM file. They are read once into one
+// verification store that every connection shares, so a new connection costs a handshake and no
+// more: re-reading the system bundle for each connection is what made bursts of new connections
+// slow. Nothing adds to the store once it is built but OpenSSL's own look-ups in the system
+// folder, which it does under the store's lock.
 class TrustStore {
 public:
-    TrustStore() = default;
+    // The system's authorities only.
+    TrustStore();
     ~TrustStore();
     TrustStore(TrustStore&&) noexcept;
     TrustStore& operator=(TrustStore&&) noexcept;
     TrustStore(const TrustStore&) = delete;
     TrustStore& operator=(const TrustStore&) = delete;
 
-    // Every certificate in the PEM file. Nothing, with `error` set to one line naming the file,
-    // when the file cannot be read or holds no certificate.
-    static std::optional<TrustStore> fromPemFile(const std::filesystem::path& file, std::string& error);
+    // The system's authorities and every certificate in the PEM file. Nothing, with `error` set
+    // to one line naming the file, when the file cannot be read or holds no certificate.
+    static std::optional<TrustStore> withExtraAuthorities(const std::filesystem::path& file, std::string& error);
 
-    bool empty() const { return certificates_.empty(); }
-    std::size_t size() const { return certificates_.size(); }
+    // Certificates read from the extra file.
+    std::size_t extraCount() const { return extraCount_; }
 
-    // Adds the certificates to the context's verification store. Certificates the store already
-    // holds are skipped. Returns false when the context has no store.
-    bool addTo(SSL_CTX* context) const;
+    // Makes the context verify against the shared store, in place of whatever it loaded itself.
+    // Returns false when there is no store to share (out of memory).
+    bool installIn(SSL_CTX* context) const;
 
 private:
     struct Free {
-        void operator()(X509* certificate) const;
+        void operator()(X509_STORE* store) const;
     };
-    std::vector<std::unique_ptr<X509, Free>> certificates_;
+    std::unique_ptr<X509_STORE, Free> store_;
+    std::size_t extraCount_ = 0;
 };
 
 }  // namespace kit

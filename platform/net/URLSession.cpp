@@ -177,7 +177,7 @@ URLSession::URLSession(RunLoop& completionLoop, Configuration configuration)
     TrustStore trust;
     if (configuration_.extraAuthorities) {
         std::string error;
-        if (auto loaded = TrustStore::fromPemFile(*configuration_.extraAuthorities, error)) {
+        if (auto loaded = TrustStore::withExtraAuthorities(*configuration_.extraAuthorities, error)) {
             trust = std::move(*loaded);
         } else {
             Log::line(error);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -40,8 +41,11 @@ public:
 
     void runUntilIdle() { loop().runUntilIdle(); }
     void runFor(double seconds) { loop().runFor(kit::seconds(seconds)); }
-    // Waits (on real time, without moving the clock) for work from other threads.
-    bool runUntil(const std::function<bool()>& done) { return loop().runUntil(done); }
+    // Waits (on real time, without moving the clock) for work from other threads. The bound only
+    // keeps a test that hangs from blocking the suite; it is far beyond what a sanitizer build on
+    // a machine busy with other builds needs, so that no test fails for being slow.
+    static constexpr std::chrono::minutes kWaitBound{2};
+    bool runUntil(const std::function<bool()>& done) { return loop().runUntil(done, kWaitBound); }
 
 private:
     TemporaryFolder folder_;

@@ -22,6 +22,12 @@ using Kind = kit::TransportError::Kind;
 constexpr const char* kVersionPath = "api/phone/update/version/ios";
 constexpr const char* kExpiredMessage = "登录已过期，请重新登录";
 
+std::string describe(const ZVFailure& failure) {
+    if (const auto* message = failure.message()) return "message \"" + *message + "\"";
+    if (const auto* error = failure.error()) return "transport error: " + error->description();
+    return "no message";
+}
+
 // Test endpoints: a cacheable list whose current version is "7", and an echo of what arrived.
 void testRoutes(sandbox::SandboxServer& server) {
     server.route("GET", "api/phone/test/list/(\\d+)/([^/]+)/ios", [](const sandbox::ApiRequest& request) {
@@ -237,7 +243,7 @@ TEST_F(ZVNetworkRequestConcurrencyTest, RequestsStartedOnTheGlobalQueueAnswerOnT
                     if (!kit::Runtime::current().isMainThread()) ++offMain;
                     ++answered;
                 },
-                [&](const ZVFailure&) { ADD_FAILURE() << "a request failed"; });
+                [&](const ZVFailure& failure) { ADD_FAILURE() << "a request failed: " << describe(failure); });
         });
     }
     ASSERT_TRUE(sandbox_.env().runUntil([&] { return answered == kRequests; }));
