@@ -1,0 +1,11 @@
+#include "tools/images/Recipe.h"
+
+namespace images {
+
+Recipes allRecipes(const IconFont& font) {
+    Recipes recipes;
+    addNavigationImages(recipes, font);
+    return recipes;
+}
+
+}  // namespace images
