@@ -24,7 +24,8 @@ using Recipes = std::vector<Recipe>;
 
 // The images by the part of the app that shows them. The font outlives the recipes.
 void addNavigationImages(Recipes& recipes, const IconFont& font);  // bars, tabs, plus menu
-void addSignInImages(Recipes& recipes, const IconFont& font);      // sign-in, logo, side menu
+void addSignInImages(Recipes& recipes, const IconFont& font);      // sign-in, logo, background
+void addSideMenuImages(Recipes& recipes, const IconFont& font);    // side menu
 void addListImages(Recipes& recipes, const IconFont& font);        // CRM, filter bar, forms
 void addMapImages(Recipes& recipes, const IconFont& font);         // shops around, shop detail
 void addChartImages(Recipes& recipes, const IconFont& font);       // data trends

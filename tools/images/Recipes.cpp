@@ -5,6 +5,8 @@ namespace images {
 Recipes allRecipes(const IconFont& font) {
     Recipes recipes;
     addNavigationImages(recipes, font);
+    addSignInImages(recipes, font);
+    addSideMenuImages(recipes, font);
     return recipes;
 }
 

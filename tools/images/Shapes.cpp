@@ -44,6 +44,24 @@ void fillRadial(kit::GraphicsContext& context, kit::Point center, double radius,
     cairo_pattern_destroy(pattern);
 }
 
+void strokeFading(kit::GraphicsContext& context, const kit::Path& path, const kit::Color& color, kit::Point from,
+                  kit::Point to) {
+    cairo_t* cr = context.cairo();
+    cairo_push_group(cr);
+    context.setStrokeColor(color);
+    context.strokePath(path);
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+    cairo_save(cr);
+    cairo_set_source(cr, drawn);
+    cairo_mask(cr, fade);
+    cairo_restore(cr);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(drawn);
+}
+
 void softShadow(kit::GraphicsContext& context, const kit::Path& path, kit::Point offset, double spread,
                 const kit::Color& color) {
     constexpr int kSteps = 4;

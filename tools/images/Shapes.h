@@ -27,6 +27,11 @@ void strokeChevron(kit::GraphicsContext& context, kit::Point from, kit::Point ti
 void fillRadial(kit::GraphicsContext& context, kit::Point center, double radius, const kit::Color& inner,
                 const kit::Color& outer);
 
+// Strokes the path with the context's line width in the colour, faded out towards `from` and
+// fully there from `to` on.
+void strokeFading(kit::GraphicsContext& context, const kit::Path& path, const kit::Color& color, kit::Point from,
+                  kit::Point to);
+
 // A soft shadow under a shape: the path filled a few times, growing and fading.
 void softShadow(kit::GraphicsContext& context, const kit::Path& path, kit::Point offset, double spread,
                 const kit::Color& color);
