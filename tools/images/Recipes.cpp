@@ -7,6 +7,10 @@ Recipes allRecipes(const IconFont& font) {
     addNavigationImages(recipes, font);
     addSignInImages(recipes, font);
     addSideMenuImages(recipes, font);
+    addListImages(recipes, font);
+    addMapImages(recipes, font);
+    addChartImages(recipes, font);
+    addCheckImages(recipes, font);
     return recipes;
 }
 
