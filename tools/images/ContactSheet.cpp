@@ -19,9 +19,9 @@ constexpr double kMaxEnlargement = 3;
 
 void drawCheckerboard(kit::GraphicsContext& context, const kit::Rect& area) {
     constexpr double kSquare = 5;
-    context.setFillColor(kit::Color::withWhite(0.62));
+    context.setFillColor(kit::Color::withWhite(0.3));
     context.fillRect(area);
-    context.setFillColor(kit::Color::withWhite(0.45));
+    context.setFillColor(kit::Color::withWhite(0.2));
     for (double y = 0; y < area.height(); y += kSquare) {
         for (double x = std::fmod(y / kSquare, 2) < 1 ? 0 : kSquare; x < area.width(); x += 2 * kSquare) {
             context.fillRect({area.minX() + x, area.minY() + y, std::min(kSquare, area.width() - x),
@@ -41,7 +41,7 @@ std::string caption(const SheetEntry& entry) {
 kit::ImagePtr makeContactSheet(const std::vector<SheetEntry>& entries) {
     const int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
     const kit::Size sheet{2 * kMargin + kColumns * kCell, 2 * kMargin + rows * (kPicture + kCaption + kMargin)};
-    kit::BitmapContext bitmap(sheet, 2);
+    kit::BitmapContext bitmap(sheet, 1);
     kit::GraphicsContext& context = bitmap.context();
     context.setFillColor(kit::Color::white());
     context.fillRect({0, 0, sheet.width, sheet.height});

@@ -12,9 +12,9 @@ struct SheetEntry {
     kit::ImagePtr image;
 };
 
-// One picture of all the images, each over a checkerboard (so that white, dark and transparent
-// parts all show) with its name and size in points underneath; small images are shown enlarged.
-// For people to look at; the app never reads it.
+// One picture of all the images, each over a dark checkerboard like the screens most of them sit
+// on (its squares show what is transparent), with its name and size in points underneath; small
+// images are shown enlarged. Drawn at scale 1, for people to look at; the app never reads it.
 kit::ImagePtr makeContactSheet(const std::vector<SheetEntry>& entries);
 
 }  // namespace images
