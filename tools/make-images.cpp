@@ -11,10 +11,12 @@
 #include "tools/images/IconFont.h"
 #include "tools/images/Recipe.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>

@@ -10,15 +10,16 @@
 #include "platform/graphics/Gradient.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace images {
 namespace {
 
 using namespace palette;
 
-const kit::Color kFrame = hex(0x9BB8D3);
-const kit::Color kLine = hex(0xCFD8E0);
-const kit::Color kFigure = hex(0x8FA3B5);
+constexpr kit::Color kFrame = hex(0x9BB8D3);
+constexpr kit::Color kLine = hex(0xCFD8E0);
+constexpr kit::Color kFigure = hex(0x8FA3B5);
 
 // A placeholder's frame: a light panel with a dashed border, the sign that a photo goes here.
 void drawDashedFrame(kit::GraphicsContext& context, kit::Size size) {

@@ -30,12 +30,13 @@ struct ObjectRelease {
 template <typename T>
 using OwnedObject = std::unique_ptr<T, ObjectRelease>;
 
-bool isOutlineFile(const std::filesystem::path& file) {
+bool isPlainFontFile(const std::filesystem::path& file) {
     const std::string extension = file.extension().string();
     return extension == ".ttf" || extension == ".otf";
 }
 
-// The files fontconfig lists for the family, outline files first, each group in name order.
+// The files fontconfig lists for the family: TrueType and OpenType files before the web formats,
+// each group in name order.
 std::vector<std::filesystem::path> filesKnownToFontconfig() {
     std::vector<std::filesystem::path> files;
     const Owned<FcConfig, FcConfigDestroy> config(FcInitLoadConfigAndFonts());
@@ -54,8 +55,8 @@ std::vector<std::filesystem::path> filesKnownToFontconfig() {
         }
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        const bool outlineA = isOutlineFile(a);
-        return outlineA != isOutlineFile(b) ? outlineA : a < b;
+        const bool plainA = isPlainFontFile(a);
+        return plainA != isPlainFontFile(b) ? plainA : a < b;
     });
     return files;
 }

@@ -1,7 +1,5 @@
 #include "tools/images/Shapes.h"
 
-#include "platform/graphics/AffineTransform.h"
-
 #include <cairo.h>
 
 namespace images {
