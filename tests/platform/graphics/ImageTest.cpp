@@ -297,8 +297,8 @@ TEST(GeneratedImagesTest, BackChevronIsDrawnAtDoubleScale) {
     EXPECT_EQ(back->scale(), 2);
     EXPECT_EQ(back->size(), Size(12, 21));
     EXPECT_TRUE(colorNear(back->pixel(0, 0), Color::clear()));
-    // The point of the chevron, on the left at mid height, is dark grey.
-    EXPECT_TRUE(colorNear(back->pixel(5, 21), Color::darkGray(), 0.05));
+    // The point of the chevron, on the left at mid height, is white for the black bars.
+    EXPECT_TRUE(colorNear(back->pixel(5, 21), Color::white(), 0.05));
     EXPECT_TRUE(colorNear(back->pixel(20, 21), Color::clear()));
 }
 
