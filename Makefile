@@ -1,13 +1,18 @@
 # The two commands a newcomer needs: `make run` and `make test`.
-BUILD    ?= build
-TYPE     ?= RelWithDebInfo
-SANITIZE ?=
-WERROR   ?= OFF
-TESTS    ?=
-JOBS     ?= $(shell nproc)
+BUILD     ?= build
+TYPE      ?= RelWithDebInfo
+SANITIZE  ?=
+WERROR    ?= OFF
+TESTS     ?=
+TARGETS   ?=
+DEBUGINFO ?=
+JOBS      ?= $(shell nproc)
 
+# DEBUGINFO=-g1 keeps only line tables in a Debug build: sanitizer reports still name files and
+# lines, and the build is about a quarter cheaper.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) \
-            -DZOVA_SANITIZE=$(SANITIZE) -DZOVA_WERROR=$(WERROR)
+            -DZOVA_SANITIZE=$(SANITIZE) -DZOVA_WERROR=$(WERROR) \
+            $(if $(DEBUGINFO),-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUGINFO) -DCMAKE_C_FLAGS_DEBUG=$(DEBUGINFO))
 
 .PHONY: deps configure build test run bench clean
 
@@ -18,7 +23,7 @@ configure: deps
 	@$(CONFIGURE) > /dev/null
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(if $(TARGETS),--target $(TARGETS))
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')

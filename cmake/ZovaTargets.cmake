@@ -1,3 +1,17 @@
+# Precompiled headers. The JSON library's header costs about as much to compile as one of our
+# typical source files, and nearly every file includes it through platform/core/Json.h; GoogleTest
+# is the same for every test file. Each library and test program compiles them once instead.
+# Configure with -DZOVA_PCH=OFF to check that every file includes what it uses.
+option(ZOVA_PCH "Precompile the widely included third-party headers" ON)
+set(ZOVA_PCH_HEADERS <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
+set(ZOVA_TEST_PCH_HEADERS ${ZOVA_PCH_HEADERS} <gtest/gtest.h>)
+
+function(zova_precompile target)
+  if(ZOVA_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # zova_library(<target> DEPS <targets...>)
 # Builds every .cpp file of the current folder (not its subfolders) into one static library.
 # Headers are included by their path from the source root: #include "platform/core/RunLoop.h".
@@ -8,6 +22,7 @@ function(zova_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    zova_precompile(${target} ${ZOVA_PCH_HEADERS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -19,7 +34,9 @@ endfunction()
 # One test program per test folder. Files ending in IntegrationTest.cpp form a second program
 # labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; the rest
 # are labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
-# "Concurrency" (ctest -R Concurrency).
+# "Concurrency" (ctest -R Concurrency) and builds only the programs that hold such suites: the
+# target `concurrency_tests` (tests/CMakeLists.txt) depends on them. Which files hold them is read
+# when CMake configures.
 function(zova_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,6 +51,14 @@ function(zova_tests name)
       set(exe test_${name}_${kind})
       add_executable(${exe} ${${kind}})
       target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zova_test_support GTest::gmock GTest::gtest_main)
+      zova_precompile(${exe} ${ZOVA_TEST_PCH_HEADERS})
+      foreach(source ${${kind}})
+        file(STRINGS ${source} suites REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]*Concurrency")
+        if(suites)
+          set_property(GLOBAL APPEND PROPERTY ZOVA_CONCURRENCY_TESTS ${exe})
+          break()
+        endif()
+      endforeach()
       gtest_discover_tests(${exe}
         PROPERTIES LABELS ${kind}
         ENVIRONMENT "ZOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
