@@ -7,7 +7,7 @@
 #include <vector>
 
 // A console reporter that also keeps each benchmark's real time per iteration, so that a program
-// can print ratios between benchmarks measured in the same run.
+// can print figures of the run after its table. Ratios are measured with PairedRatio instead.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
