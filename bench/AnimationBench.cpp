@@ -7,8 +7,8 @@
 //                      positions by hand and writes them to the same layers;
 //   BM_AnimationFrameDrawn  the engine's frame followed by the compositor's drawing of the
 //                      screen (375 x 667 at scale 2), for scale, through Google Benchmark.
-// The engine's frame and the floor are measured in interleaved rounds (PairedRatio) on real time.
-// The program prints the engine's frame in milliseconds and as a share of a 60 Hz frame (goal:
+// The engine's frame and the floor are measured in interleaved rounds (PairedRatio) on the CPU
+// time of the thread that runs the loop, which does all of the work. The program prints the engine's frame in milliseconds and as a share of a 60 Hz frame (goal:
 // well under one frame), and against the hand-written floor (the median of the rounds' ratios,
 // with its spread).
 
@@ -21,7 +21,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "bench/PairedRatio.h"
-#include "bench/RatioReporter.h"
+#include "bench/PerIterationReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,14 +155,13 @@ BENCHMARK(BM_AnimationFrameDrawn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PerIterationReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.perIteration;
     const auto drawn = t.find("BM_AnimationFrameDrawn");
     // After the benchmarks: the pair's screen needs the runtime to itself.
     FramePair pair;
-    const auto engine =
-        PairedRatio({.clock = PairedRatio::Clock::Real}).measure(pair.engineFrames(), pair.handWrittenFrames());
+    const auto engine = PairedRatio().measure(pair.engineFrames(), pair.handWrittenFrames());
     constexpr double kFrame = 1.0 / 60;
     std::printf("%d running animations: %.3f ms a frame, %.1f%% of a 60 Hz frame (goal: well under one)\n", kViews,
                 engine.variantSeconds * 1e3, 100 * engine.variantSeconds / kFrame);

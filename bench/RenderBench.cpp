@@ -6,7 +6,7 @@
 //   one label change  one label's text changed, then the frame that shows it.
 // It prints the full frame against bare Cairo (goal: at most 1.3 times) and the label change
 // against the full frame (goal: under a quarter), each pair measured in interleaved rounds
-// (PairedRatio) on real time, the ratio the median of the rounds' ratios with its spread.
+// (PairedRatio) on the CPU time of the drawing thread, which does all of the work, the ratio the median of the rounds' ratios with its spread.
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -201,7 +201,7 @@ int main() {
     loadSceneFonts(ZOVA_SOURCE_DIR);
     ViewTreeScreen tree;
     BareScreen bare;
-    const PairedRatio pairs({.clock = PairedRatio::Clock::Real});
+    const PairedRatio pairs;
     const auto full = pairs.measure(tree.fullFrame(), bare.frame());
     std::printf("full frame %.2f ms, bare Cairo %.2f ms: %s times (goal: at most 1.3) %s\n", full.variantSeconds * 1e3,
                 full.baselineSeconds * 1e3, full.withSpread(2).c_str(), full.verdict(1.3));

@@ -145,14 +145,14 @@ void BM_TransliteratorCreation(benchmark::State& state) {
 BENCHMARK(BM_CitySections)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_TransliteratorCreation)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
-// Prints the runs as usual and keeps the median real time of each, in milliseconds.
+// Prints the runs as usual and keeps the median CPU time of each, in milliseconds.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     explicit GoalReporter(double firstCreation) : firstCreation_(firstCreation) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -161,7 +161,7 @@ public:
     void printGoals(const PairedRatio::Result& fill) const {
         const double sections = median("BM_CitySections");
         const double creation = median("BM_TransliteratorCreation");
-        std::printf("\nSelection data, median real time; the ratio a median of interleaved rounds (IQR) [goal]\n");
+        std::printf("\nSelection data, median CPU time; the ratio a median of interleaved rounds (IQR) [goal]\n");
         if (sections > 0) {
             std::printf("  3,000 city names into sections      %8.3f ms  [<= 5 ms] %s\n", sections,
                         sections <= 5 ? "met" : "MISSED");
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const CategoryFill fill;
     const BareTransliteration bare;
-    reporter.printGoals(PairedRatio({.clock = PairedRatio::Clock::Real}).measure(fill.work(), bare.work()));
+    reporter.printGoals(PairedRatio().measure(fill.work(), bare.work()));
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,7 @@
 //   long table   10,000 rows, scrolling on through them 7 points a frame;
 //   short table  20 rows, scrolling up and down the little they allow, 7 points a frame.
 // It prints the long table's frame against the short one's (goal: within 1.5 times), measured in
-// interleaved rounds (PairedRatio) on real time, the median of the rounds' ratios with its spread:
+// interleaved rounds (PairedRatio) on the CPU time of the drawing thread, the median of the rounds' ratios with its spread:
 // with reuse, a frame costs what the rows in view cost, however long the table.
 
 #include "platform/graphics/FontLibrary.h"
@@ -98,8 +98,7 @@ PairedRatio::Work scrollingToAndFro(Screen& screen) {
 int main() {
     Screen longTable(10000);
     Screen shortTable(20);
-    const auto frame = PairedRatio({.clock = PairedRatio::Clock::Real})
-                           .measure(scrollingOn(longTable), scrollingToAndFro(shortTable));
+    const auto frame = PairedRatio().measure(scrollingOn(longTable), scrollingToAndFro(shortTable));
     std::printf("scrolling frame: 10,000 rows %.3f ms, 20 rows %.3f ms: %s times (goal: within 1.5) %s\n",
                 frame.variantSeconds * 1e3, frame.baselineSeconds * 1e3, frame.withSpread(2).c_str(),
                 frame.verdict(1.5));
