@@ -28,8 +28,8 @@ public:
 
     struct Options {
         Clock clock = Clock::ThreadCpu;
-        std::chrono::microseconds roundTime{3000};  // for the slower of the two, in one round
-        int rounds = 101;
+        std::chrono::microseconds roundTime{5000};  // for the slower of the two, in one round
+        int rounds = 151;
     };
 
     struct Result {
