@@ -68,14 +68,13 @@ std::int64_t PairedRatio::calibrate(const Work& variant, const Work& baseline) c
 PairedRatio::Result PairedRatio::measure(const Work& variant, const Work& baseline) const {
     Result result;
     result.iterations = calibrate(variant, baseline);
-    result.rounds = std::max(1, options_.rounds);
 
     std::mt19937 random(std::random_device{}());
     std::bernoulli_distribution variantFirst(0.5);
     std::vector<double> ratios;
     std::vector<double> variantTimes;
     std::vector<double> baselineTimes;
-    for (int round = 0; round < result.rounds; ++round) {
+    for (int round = 0; round < options_.rounds; ++round) {
         double variantTime = 0;
         double baselineTime = 0;
         if (variantFirst(random)) {
@@ -90,6 +89,7 @@ PairedRatio::Result PairedRatio::measure(const Work& variant, const Work& baseli
         variantTimes.push_back(variantTime / static_cast<double>(result.iterations));
         baselineTimes.push_back(baselineTime / static_cast<double>(result.iterations));
     }
+    result.rounds = static_cast<int>(ratios.size());
     if (ratios.empty()) return result;
 
     std::sort(ratios.begin(), ratios.end());

@@ -39,11 +39,13 @@ public:
         double variantSeconds = 0;   // median time of one iteration
         double baselineSeconds = 0;  // median time of one iteration
         std::int64_t iterations = 0;  // of each, per round
-        int rounds = 0;
+        int rounds = 0;               // that gave a ratio; none: nothing was measured
 
         // "1.023 (IQR 1.011-1.036)", at the given number of decimals.
         std::string withSpread(int decimals = 3) const;
-        const char* verdict(double goal) const { return ratio <= goal ? "met" : "MISSED"; }
+        const char* verdict(double goal) const {
+            return rounds == 0 ? "not measured" : ratio <= goal ? "met" : "MISSED";
+        }
     };
 
     explicit PairedRatio(Options options);
