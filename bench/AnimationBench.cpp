@@ -1,14 +1,16 @@
 // Per-frame cost of the animation engine with 500 running animations: 500 views, each moved by
 // a view animation block (linear, long enough never to end during the run), stepped one frame
 // (1/60 s of the manual clock) at a time through the main loop:
-//   BM_AnimationFrame    the engine's frame: the 500 animations sampled at one time and their
-//                        presentation values written to the layers;
-//   BM_HandWrittenFrame  the floor: a 1/60 s timer of the same loop that works out the same 500
-//                        positions by hand and writes them to the same layers;
+//   engine frame       the 500 animations sampled at one time and their presentation values
+//                      written to the layers;
+//   hand-written frame the floor: a 1/60 s timer of the same loop that works out the same 500
+//                      positions by hand and writes them to the same layers;
 //   BM_AnimationFrameDrawn  the engine's frame followed by the compositor's drawing of the
-//                        screen (375 x 667 at scale 2), for scale.
-// After the run it prints the engine's frame in milliseconds and as a share of a 60 Hz frame
-// (goal: well under one frame), and against the hand-written floor.
+//                      screen (375 x 667 at scale 2), for scale, through Google Benchmark.
+// The engine's frame and the floor are measured in interleaved rounds (PairedRatio) on the CPU
+// time of the thread that runs the loop, which does all of the work. The program prints the engine's frame in milliseconds and as a share of a 60 Hz frame (goal:
+// well under one frame), and against the hand-written floor (the median of the rounds' ratios,
+// with its spread).
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/AnimationEngine.h"
@@ -18,12 +20,13 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestRuntime.h"
 
-#include "bench/RatioReporter.h"
+#include "bench/PairedRatio.h"
+#include "bench/PerIterationReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,40 +72,71 @@ struct Screen {
     std::vector<std::shared_ptr<kit::View>> views;
 };
 
-void BM_AnimationFrame(benchmark::State& state) {
-    Screen screen;
-    screen.animate();
-    screen.nextFrame();
-    for (auto _ : state) {
-        screen.nextFrame();
+// The engine's frames and the hand-written ones on one screen, one kind at a time: each run of
+// the engine's frames starts the 500 animations before and removes them after, each run of the
+// hand-written ones starts its timer before and cancels it after, all untimed.
+class FramePair {
+public:
+    FramePair() {
+        for (const auto& view : screen_.views) starts_.push_back(view->center());
     }
-    if (kit::AnimationEngine::shared().animationCount() != kViews) {
-        state.SkipWithError("the animations did not all run");
-    }
-}
-BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_HandWrittenFrame(benchmark::State& state) {
-    Screen screen;
-    std::vector<kit::Point> starts;
-    for (const auto& view : screen.views) {
-        starts.push_back(view->center());
+    PairedRatio::Work engineFrames() {
+        return {[this](std::int64_t iterations) { frames(iterations); },
+                [this] {
+                    screen_.animate();
+                    screen_.nextFrame();
+                },
+                [this] {
+                    if (kit::AnimationEngine::shared().animationCount() != kViews) {
+                        std::fprintf(stderr, "AnimationBench: the animations did not all run\n");
+                        std::exit(1);
+                    }
+                    for (std::size_t i = 0; i < screen_.views.size(); ++i) {
+                        screen_.views[i]->layer().removeAllAnimations();
+                        screen_.views[i]->setCenter(starts_[i]);
+                    }
+                    settle();
+                }};
     }
-    const kit::Clock& clock = screen.env.clock();
-    const auto begin = clock.now();
-    const kit::TimerHandle timer = screen.env.loop().scheduleRepeating(kit::seconds(1.0 / 60), [&] {
-        const double fraction = kit::toSeconds(clock.now() - begin) / kLongDuration;
-        for (std::size_t i = 0; i < screen.views.size(); ++i) {
-            const kit::Point p{starts[i].x, starts[i].y + 300 * fraction};
-            screen.views[i]->layer().setPresentationValueForKey("position", p);
+
+    PairedRatio::Work handWrittenFrames() {
+        return {[this](std::int64_t iterations) { frames(iterations); },
+                [this] {
+                    const kit::Clock& clock = screen_.env.clock();
+                    const auto begin = clock.now();
+                    timer_ = screen_.env.loop().scheduleRepeating(kit::seconds(1.0 / 60), [this, &clock, begin] {
+                        const double fraction = kit::toSeconds(clock.now() - begin) / kLongDuration;
+                        for (std::size_t i = 0; i < screen_.views.size(); ++i) {
+                            const kit::Point p{starts_[i].x, starts_[i].y + 300 * fraction};
+                            screen_.views[i]->layer().setPresentationValueForKey("position", p);
+                        }
+                    });
+                },
+                [this] {
+                    timer_.cancel();
+                    settle();
+                }};
+    }
+
+private:
+    void frames(std::int64_t iterations) {
+        for (std::int64_t i = 0; i < iterations; ++i) screen_.nextFrame();
+    }
+
+    // Lets a frame already due run, so that the next run starts with no timer of the other kind.
+    void settle() {
+        for (int i = 0; i < 4 && screen_.env.loop().nextDeadline(); ++i) screen_.nextFrame();
+        if (screen_.env.loop().nextDeadline()) {
+            std::fprintf(stderr, "AnimationBench: a frame timer outlived its run\n");
+            std::exit(1);
         }
-    });
-    for (auto _ : state) {
-        screen.nextFrame();
     }
-    timer.cancel();
-}
-BENCHMARK(BM_HandWrittenFrame)->Unit(benchmark::kMicrosecond);
+
+    Screen screen_;
+    std::vector<kit::Point> starts_;
+    kit::TimerHandle timer_;
+};
 
 void BM_AnimationFrameDrawn(benchmark::State& state) {
     Screen screen;
@@ -121,21 +155,18 @@ BENCHMARK(BM_AnimationFrameDrawn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PerIterationReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.perIteration;
-    const auto engine = t.find("BM_AnimationFrame");
-    const auto floor = t.find("BM_HandWrittenFrame");
     const auto drawn = t.find("BM_AnimationFrameDrawn");
+    // After the benchmarks: the pair's screen needs the runtime to itself.
+    FramePair pair;
+    const auto engine = PairedRatio().measure(pair.engineFrames(), pair.handWrittenFrames());
     constexpr double kFrame = 1.0 / 60;
-    if (engine != t.end()) {
-        std::printf("%d running animations: %.3f ms a frame, %.1f%% of a 60 Hz frame (goal: well under one)\n",
-                    kViews, engine->second * 1e3, 100 * engine->second / kFrame);
-    }
-    if (engine != t.end() && floor != t.end()) {
-        std::printf("against the same values written by hand (%.3f ms): %.2f times\n", floor->second * 1e3,
-                    engine->second / floor->second);
-    }
+    std::printf("%d running animations: %.3f ms a frame, %.1f%% of a 60 Hz frame (goal: well under one)\n", kViews,
+                engine.variantSeconds * 1e3, 100 * engine.variantSeconds / kFrame);
+    std::printf("against the same values written by hand (%.3f ms): %s times\n", engine.baselineSeconds * 1e3,
+                engine.withSpread(2).c_str());
     if (drawn != t.end()) {
         std::printf("with the screen drawn: %.2f ms a frame\n", drawn->second * 1e3);
     }

@@ -8,7 +8,9 @@
 //    thread, the sandbox over loopback, the reply opened on the main loop) with 8 requests in
 //    flight, over http and over https, next to what the sandbox spends sealing one reply.
 //
-// After the runs the program prints the pipeline/bare ratios and the throughput table.
+// The pipeline and its bare counterpart are measured in interleaved rounds (PairedRatio); the
+// rest through Google Benchmark. After the runs the program prints the pipeline/bare ratios, each
+// the median of the rounds' ratios with their spread, and the throughput table.
 
 #include "foundation/network/ZVCryptor.h"
 #include "foundation/network/ZVNetwork.h"
@@ -19,16 +21,20 @@
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/SandboxServer.h"
 
+#include "bench/PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +43,7 @@ using kit::Json;
 constexpr int kRepetitions = 5;
 constexpr int kInFlight = 8;
 constexpr int kRequestsPerIteration = 64;
+constexpr std::array<std::size_t, 3> kReplySizes{1 << 10, 16 << 10, 256 << 10};
 
 // The sandbox in-process, a runtime on the system clock whose settings are the sandbox's client
 // settings, and the URL session: made once, on first use.
@@ -115,19 +122,6 @@ const Json& envelopeOfSize(std::size_t bytes) {
 
 // --- 1. The reply pipeline -------------------------------------------------------------------
 
-void BM_Pipeline_ZVNetwork(benchmark::State& state) {
-    const Json& envelope = envelopeOfSize(static_cast<std::size_t>(state.range(0)));
-    environment();
-    ZVCryptor::getRSAPrivateTool();  // the key file is read once per process, not per reply
-    const std::string url = "http://127.0.0.1/api/phone/enterprise/peers/ios?token=t";
-    for (auto _ : state) {
-        bool ok = false;
-        ZVNetwork::decryptResponse(
-            envelope, url, [&](const Json& payload) { ok = payload.is_object(); }, [&](const ZVFailure&) {});
-        if (!ok) state.SkipWithError("the reply did not open");
-    }
-}
-
 std::string bareBase64(const std::string& text) {
     std::string bytes(3 * text.size() / 4, '\0');
     const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
@@ -176,16 +170,35 @@ std::string bareAes(const std::string& cipher, const std::string& key) {
 
 Json bareJson(const std::string& text) { return Json::parse(text, nullptr, false); }
 
-void BM_Pipeline_Bare(benchmark::State& state) {
-    const Json& envelope = envelopeOfSize(static_cast<std::size_t>(state.range(0)));
-    const auto& key = envelope["key"].get_ref<const std::string&>();
-    const auto& data = envelope["data"].get_ref<const std::string&>();
-    for (auto _ : state) {
-        const std::string keyText = bareRsa(bareBase64(key));
-        const Json reply = bareJson(bareAes(bareBase64(data), keyText));
-        if (!reply["data"].is_object()) state.SkipWithError("the reply did not open");
-        benchmark::DoNotOptimize(reply);
-    }
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "NetworkBench: %s\n", what);
+    std::exit(1);
+}
+
+PairedRatio::Work pipelineThroughNetwork(const Json& envelope) {
+    ZVCryptor::getRSAPrivateTool();  // the key file is read once per process, not per reply
+    return {[&envelope](std::int64_t iterations) {
+        const std::string url = "http://127.0.0.1/api/phone/enterprise/peers/ios?token=t";
+        for (std::int64_t i = 0; i < iterations; ++i) {
+            bool ok = false;
+            ZVNetwork::decryptResponse(
+                envelope, url, [&](const Json& payload) { ok = payload.is_object(); }, [&](const ZVFailure&) {});
+            if (!ok) fail("the reply did not open");
+        }
+    }};
+}
+
+PairedRatio::Work pipelineBare(const Json& envelope) {
+    return {[&envelope](std::int64_t iterations) {
+        const auto& key = envelope["key"].get_ref<const std::string&>();
+        const auto& data = envelope["data"].get_ref<const std::string&>();
+        for (std::int64_t i = 0; i < iterations; ++i) {
+            const std::string keyText = bareRsa(bareBase64(key));
+            const Json reply = bareJson(bareAes(bareBase64(data), keyText));
+            if (!reply["data"].is_object()) fail("the reply did not open");
+            benchmark::DoNotOptimize(reply);
+        }
+    }};
 }
 
 // The primitives one by one, on the same reply.
@@ -273,8 +286,6 @@ void BM_Client_OpenVersionReply(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Pipeline_ZVNetwork)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Repetitions(kRepetitions)->ReportAggregatesOnly();
-BENCHMARK(BM_Pipeline_Bare)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Primitive_Base64)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Primitive_RsaUnwrap)->Arg(1 << 10)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Primitive_Aes)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Repetitions(kRepetitions)->ReportAggregatesOnly();
@@ -299,20 +310,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printTables() const {
-        std::printf("\nReply pipeline per reply, median CPU time (us): ZVNetwork / bare primitives [goal <= 1.10]\n");
-        for (const char* size : {"1024", "16384", "262144"}) {
-            const double pipeline = value(cpu_, std::string("BM_Pipeline_ZVNetwork/") + size);
-            const double bare = value(cpu_, std::string("BM_Pipeline_Bare/") + size);
-            if (pipeline <= 0 || bare <= 0) continue;
-            const double ratio = pipeline / bare;
-            std::printf("  %6s bytes  pipeline %9.1f  bare %9.1f  ratio %.3f %s\n", size, pipeline / 1e3, bare / 1e3,
-                        ratio, ratio <= 1.10 ? "met" : "MISSED");
+    // `pipelines` holds the interleaved measurement of each reply size, in the order below.
+    void printTables(const std::vector<PairedRatio::Result>& pipelines) const {
+        std::printf("\nReply pipeline per reply, CPU time (us), median of interleaved rounds (IQR): "
+                    "ZVNetwork / bare primitives [goal <= 1.10]\n");
+        for (std::size_t i = 0; i < kReplySizes.size() && i < pipelines.size(); ++i) {
+            const std::string size = std::to_string(kReplySizes[i]);
+            const PairedRatio::Result& pipeline = pipelines[i];
+            std::printf("  %6s bytes  pipeline %9.1f  bare %9.1f  ratio %s %s\n", size.c_str(),
+                        pipeline.variantSeconds * 1e6, pipeline.baselineSeconds * 1e6, pipeline.withSpread().c_str(),
+                        pipeline.verdict(1.10));
             std::printf("                bare parts: base64 %.1f, RSA %.1f, AES %.1f, JSON %.1f\n",
-                        value(cpu_, std::string("BM_Primitive_Base64/") + size) / 1e3,
+                        value(cpu_, "BM_Primitive_Base64/" + size) / 1e3,
                         value(cpu_, "BM_Primitive_RsaUnwrap/1024") / 1e3,
-                        value(cpu_, std::string("BM_Primitive_Aes/") + size) / 1e3,
-                        value(cpu_, std::string("BM_Primitive_JsonParse/") + size) / 1e3);
+                        value(cpu_, "BM_Primitive_Aes/" + size) / 1e3,
+                        value(cpu_, "BM_Primitive_JsonParse/" + size) / 1e3);
         }
         std::printf("\nWhole client against the sandbox over loopback, %d requests in flight\n", kInFlight);
         const double open = value(cpu_, "BM_Client_OpenVersionReply") / 1e3;
@@ -345,7 +357,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     NetworkReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printTables();
+    const PairedRatio pairs;
+    std::vector<PairedRatio::Result> pipelines;
+    for (const std::size_t size : kReplySizes) {
+        const Json& envelope = envelopeOfSize(size);
+        pipelines.push_back(pairs.measure(pipelineThroughNetwork(envelope), pipelineBare(envelope)));
+    }
+    reporter.printTables(pipelines);
     benchmark::Shutdown();
     return 0;
 }

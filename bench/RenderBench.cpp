@@ -1,11 +1,12 @@
 // Frame times of the renderer on the reference screen (the "list" test scene: a 12-row list of
 // Chinese and Latin text with icons, a dashed line chart of 90 points over a gradient fill and a
 // pie of 8 slices; 375 x 667 points at scale 2):
-//   BM_ViewTreeFullFrame  the whole screen drawn through views, layers and the compositor;
-//   BM_BareCairoFrame     the same primitives drawn straight with Cairo (text with Pango);
-//   BM_OneLabelChange     one label's text changed, then the frame that shows it.
-// After the run it prints the full frame against bare Cairo (goal: at most 1.3 times) and the
-// label change against the full frame (goal: under a quarter).
+//   full frame        the whole screen drawn through views, layers and the compositor;
+//   bare Cairo frame  the same primitives drawn straight with Cairo (text with Pango);
+//   one label change  one label's text changed, then the frame that shows it.
+// It prints the full frame against bare Cairo (goal: at most 1.3 times) and the label change
+// against the full frame (goal: under a quarter), each pair measured in interleaved rounds
+// (PairedRatio) on the CPU time of the drawing thread, which does all of the work, the ratio the median of the rounds' ratios with its spread.
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -14,14 +15,13 @@
 #include "platform/ui/Layer.h"
 #include "tests/support/Scenes.h"
 
-#include "bench/RatioReporter.h"
+#include "bench/PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <string>
 
@@ -141,71 +141,72 @@ void drawBare(kit::GraphicsContext& context, const std::vector<kit::ImagePtr>& i
     }
 }
 
-struct Reference {
-    Reference() {
-        loadSceneFonts(ZOVA_SOURCE_DIR);
-        scene = makeScene("list");
-        compositor = std::make_unique<kit::Compositor>(scene.window->layerPtr(), kScreen, kScale);
-        compositor->renderFrame();
+// The reference screen through the view tree, on its own compositor, drawn once.
+class ViewTreeScreen {
+public:
+    ViewTreeScreen()
+        : scene_(makeScene("list")),
+          compositor_(std::make_unique<kit::Compositor>(scene_.window->layerPtr(), kScreen, kScale)) {
+        compositor_->renderFrame();
     }
-    Scene scene;
-    std::unique_ptr<kit::Compositor> compositor;
+
+    PairedRatio::Work fullFrame() {
+        return {[this](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) {
+                compositor_->setNeedsFullRedraw();
+                benchmark::DoNotOptimize(compositor_->renderFrame());
+            }
+        }};
+    }
+
+    PairedRatio::Work oneLabelChange() {
+        return {[this](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) {
+                scene_.changingLabel->setText(std::to_string(++count_) + " 次");
+                benchmark::DoNotOptimize(compositor_->renderFrame());
+            }
+        }};
+    }
+
+private:
+    Scene scene_;
+    std::unique_ptr<kit::Compositor> compositor_;
+    int count_ = 12408;
 };
 
-Reference& reference() {
-    static Reference r;
-    return r;
-}
-
-void BM_ViewTreeFullFrame(benchmark::State& state) {
-    kit::Compositor& compositor = *reference().compositor;
-    for (auto _ : state) {
-        compositor.setNeedsFullRedraw();
-        benchmark::DoNotOptimize(compositor.renderFrame());
+// The reference screen drawn straight into a bitmap of its own.
+class BareScreen {
+public:
+    BareScreen() : bitmap_(kScreen, kScale) {
+        for (const auto& row : sceneRows()) icons_.push_back(sceneIcon(row.color));
     }
-}
-BENCHMARK(BM_ViewTreeFullFrame)->Unit(benchmark::kMillisecond);
 
-void BM_BareCairoFrame(benchmark::State& state) {
-    loadSceneFonts(ZOVA_SOURCE_DIR);
-    std::vector<kit::ImagePtr> icons;
-    for (const auto& row : sceneRows()) icons.push_back(sceneIcon(row.color));
-    kit::BitmapContext bitmap(kScreen, kScale);
-    for (auto _ : state) {
-        drawBare(bitmap.context(), icons);
-        cairo_surface_flush(cairo_get_target(bitmap.context().cairo()));
+    PairedRatio::Work frame() {
+        return {[this](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) {
+                drawBare(bitmap_.context(), icons_);
+                cairo_surface_flush(cairo_get_target(bitmap_.context().cairo()));
+            }
+        }};
     }
-}
-BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMillisecond);
 
-void BM_OneLabelChange(benchmark::State& state) {
-    Reference& r = reference();
-    int count = 12408;
-    for (auto _ : state) {
-        r.scene.changingLabel->setText(std::to_string(++count) + " 次");
-        benchmark::DoNotOptimize(r.compositor->renderFrame());
-    }
-}
-BENCHMARK(BM_OneLabelChange)->Unit(benchmark::kMillisecond);
+private:
+    std::vector<kit::ImagePtr> icons_;
+    kit::BitmapContext bitmap_;
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.perIteration;
-    const auto full = t.find("BM_ViewTreeFullFrame");
-    const auto bare = t.find("BM_BareCairoFrame");
-    const auto label = t.find("BM_OneLabelChange");
-    if (full != t.end() && bare != t.end()) {
-        std::printf("full frame %.2f ms, bare Cairo %.2f ms: %.2f times (goal: at most 1.3)\n", full->second * 1e3,
-                    bare->second * 1e3, full->second / bare->second);
-    }
-    if (full != t.end() && label != t.end()) {
-        std::printf("one label changed %.3f ms: %.3f of the full frame (goal: under 0.25)\n", label->second * 1e3,
-                    label->second / full->second);
-    }
-    benchmark::Shutdown();
+int main() {
+    loadSceneFonts(ZOVA_SOURCE_DIR);
+    ViewTreeScreen tree;
+    BareScreen bare;
+    const PairedRatio pairs;
+    const auto full = pairs.measure(tree.fullFrame(), bare.frame());
+    std::printf("full frame %.2f ms, bare Cairo %.2f ms: %s times (goal: at most 1.3) %s\n", full.variantSeconds * 1e3,
+                full.baselineSeconds * 1e3, full.withSpread(2).c_str(), full.verdict(1.3));
+    const auto label = pairs.measure(tree.oneLabelChange(), tree.fullFrame());
+    std::printf("one label changed %.3f ms: %s of the full frame (goal: under 0.25) %s\n", label.variantSeconds * 1e3,
+                label.withSpread().c_str(), label.verdict(0.25));
     return 0;
 }

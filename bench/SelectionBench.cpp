@@ -4,11 +4,15 @@
 // Beside them, in the same run: ICU's cost of making the Han-to-Latin transliterator (the first
 // time in the process, and again once ICU has its rules cached), and of transliterating the same
 // 1,000 category names one by one with a transliterator made beforehand, the floor of the fill.
-// After the runs the program prints the figures against their goals.
+// The category fill and its floor are measured in interleaved rounds (PairedRatio), their ratio the
+// median of the rounds' ratios with its spread; the rest through Google Benchmark. After the runs
+// the program prints the figures against their goals.
 
 #include "foundation/state/ZVCateModel.h"
 #include "platform/services/StringTransform.h"
 #include "selection/ChineseString.h"
+
+#include "bench/PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/translit.h>
@@ -81,36 +85,55 @@ void BM_CitySections(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
 }
 
-void BM_CategoryFill(benchmark::State& state) {
-    std::vector<kit::Json> records;
-    std::int32_t id = 1;
-    for (const auto& name : categoryNames()) {
-        records.push_back({{"cateid", id++}, {"catename", name}, {"depth", 1}, {"subcate", kit::Json::array()}});
-    }
-    kit::StringTransform::mandarinLatinStrippingDiacritics("");  // the process's one transliterator
-    for (auto _ : state) {
-        ZVCateModel::List models;
-        models.reserve(records.size());
-        for (const auto& record : records) models.push_back(ZVCateModel::modelWithDic(record));
-        benchmark::DoNotOptimize(models);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
-}
-
-void BM_BareTransliteration(benchmark::State& state) {
-    const auto transliterator = makeTransliterator();
-    const auto& names = categoryNames();
-    for (auto _ : state) {
-        for (const auto& name : names) {
-            auto text = icu::UnicodeString::fromUTF8(name);
-            transliterator->transliterate(text);
-            std::string latin;
-            text.toUTF8String(latin);
-            benchmark::DoNotOptimize(latin);
+// The category models filled from 1,000 records, as the category list fills them.
+class CategoryFill {
+public:
+    CategoryFill() {
+        std::int32_t id = 1;
+        for (const auto& name : categoryNames()) {
+            records_.push_back(
+                {{"cateid", id++}, {"catename", name}, {"depth", 1}, {"subcate", kit::Json::array()}});
         }
+        kit::StringTransform::mandarinLatinStrippingDiacritics("");  // the process's one transliterator
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
-}
+
+    PairedRatio::Work work() const {
+        return {[this](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) {
+                ZVCateModel::List models;
+                models.reserve(records_.size());
+                for (const auto& record : records_) models.push_back(ZVCateModel::modelWithDic(record));
+                benchmark::DoNotOptimize(models);
+            }
+        }};
+    }
+
+private:
+    std::vector<kit::Json> records_;
+};
+
+// The same 1,000 names transliterated one by one with a transliterator made beforehand.
+class BareTransliteration {
+public:
+    BareTransliteration() : transliterator_(makeTransliterator()) {}
+
+    PairedRatio::Work work() const {
+        return {[this](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) {
+                for (const auto& name : categoryNames()) {
+                    auto text = icu::UnicodeString::fromUTF8(name);
+                    transliterator_->transliterate(text);
+                    std::string latin;
+                    text.toUTF8String(latin);
+                    benchmark::DoNotOptimize(latin);
+                }
+            }
+        }};
+    }
+
+private:
+    std::unique_ptr<icu::Transliterator> transliterator_;
+};
 
 void BM_TransliteratorCreation(benchmark::State& state) {
     for (auto _ : state) {
@@ -120,38 +143,36 @@ void BM_TransliteratorCreation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CitySections)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
-BENCHMARK(BM_CategoryFill)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
-BENCHMARK(BM_BareTransliteration)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_TransliteratorCreation)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
-// Prints the runs as usual and keeps the median real time of each, in milliseconds.
+// Prints the runs as usual and keeps the median CPU time of each, in milliseconds.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     explicit GoalReporter(double firstCreation) : firstCreation_(firstCreation) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printGoals() const {
+    // `fill`: the category fill against the bare transliteration, interleaved.
+    void printGoals(const PairedRatio::Result& fill) const {
         const double sections = median("BM_CitySections");
-        const double fill = median("BM_CategoryFill");
-        const double bare = median("BM_BareTransliteration");
         const double creation = median("BM_TransliteratorCreation");
-        std::printf("\nSelection data, median real time [goal]\n");
+        std::printf("\nSelection data, median CPU time; the ratio a median of interleaved rounds (IQR) [goal]\n");
         if (sections > 0) {
             std::printf("  3,000 city names into sections      %8.3f ms  [<= 5 ms] %s\n", sections,
                         sections <= 5 ? "met" : "MISSED");
         }
-        if (fill > 0 && bare > 0) {
-            const double ratio = fill / bare;
-            std::printf("  1,000 category models / bare ICU    %8.3f     [<= 1.20] %s\n", ratio,
-                        ratio <= 1.2 ? "met" : "MISSED");
-            std::printf("    category fill                     %8.3f ms  (%.2f us a model)\n", fill, fill);
-            std::printf("    bare transliteration, same names  %8.3f ms  (%.2f us a name)\n", bare, bare);
+        if (fill.rounds > 0) {
+            std::printf("  1,000 category models / bare ICU    %s  [<= 1.20] %s\n", fill.withSpread().c_str(),
+                        fill.verdict(1.2));
+            const double fillMs = fill.variantSeconds * 1e3;
+            const double bareMs = fill.baselineSeconds * 1e3;
+            std::printf("    category fill                     %8.3f ms  (%.2f us a model)\n", fillMs, fillMs);
+            std::printf("    bare transliteration, same names  %8.3f ms  (%.2f us a name)\n", bareMs, bareMs);
         }
         std::printf("  ICU transliterator, first creation  %8.3f ms  (made once per process)\n", firstCreation_);
         if (creation > 0) std::printf("  ICU transliterator, later creation  %8.3f ms\n", creation);
@@ -183,7 +204,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     GoalReporter reporter(firstCreation);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printGoals();
+    const CategoryFill fill;
+    const BareTransliteration bare;
+    reporter.printGoals(PairedRatio().measure(fill.work(), bare.work()));
     benchmark::Shutdown();
     return 0;
 }

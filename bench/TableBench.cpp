@@ -1,10 +1,11 @@
 // The cost of one frame of scrolling a table: the content offset moves, the table lays out the
 // rows that come into view (reusing the cells of those that left) and the compositor redraws the
 // screen, 375 x 667 points at scale 2.
-//   BM_ScrollLongTable   10,000 rows, scrolling on through them 7 points a frame;
-//   BM_ScrollShortTable  20 rows, scrolling up and down the little they allow, 7 points a frame.
-// After the run it prints the long table's frame against the short one's (goal: within 1.5
-// times): with reuse, a frame costs what the rows in view cost, however long the table.
+//   long table   10,000 rows, scrolling on through them 7 points a frame;
+//   short table  20 rows, scrolling up and down the little they allow, 7 points a frame.
+// It prints the long table's frame against the short one's (goal: within 1.5 times), measured in
+// interleaved rounds (PairedRatio) on the CPU time of the drawing thread, the median of the rounds' ratios with its spread:
+// with reuse, a frame costs what the rows in view cost, however long the table.
 
 #include "platform/graphics/FontLibrary.h"
 #include "platform/ui/Compositor.h"
@@ -12,12 +13,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
-#include "bench/RatioReporter.h"
+#include "bench/PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -66,47 +66,41 @@ struct Screen {
     std::unique_ptr<kit::Compositor> compositor;
 };
 
-void BM_ScrollLongTable(benchmark::State& state) {
-    Screen screen(10000);
-    const double end = screen.table->maximumContentOffset().y;
-    double y = 0;
-    for (auto _ : state) {
-        y = y + kStep > end ? 0 : y + kStep;
-        screen.table->setContentOffset({0, y});
-        benchmark::DoNotOptimize(screen.compositor->renderFrame());
-    }
-}
-BENCHMARK(BM_ScrollLongTable)->Unit(benchmark::kMillisecond);
-
-void BM_ScrollShortTable(benchmark::State& state) {
-    Screen screen(20);
-    const double end = screen.table->maximumContentOffset().y;
-    double y = 0;
-    double step = kStep;
-    for (auto _ : state) {
-        if (y + step > end || y + step < 0) {
-            step = -step;
+// Frames of scrolling on through the long table, from the top again at its end.
+PairedRatio::Work scrollingOn(Screen& screen) {
+    return {[&screen, y = 0.0](std::int64_t iterations) mutable {
+        const double end = screen.table->maximumContentOffset().y;
+        for (std::int64_t i = 0; i < iterations; ++i) {
+            y = y + kStep > end ? 0 : y + kStep;
+            screen.table->setContentOffset({0, y});
+            benchmark::DoNotOptimize(screen.compositor->renderFrame());
         }
-        y += step;
-        screen.table->setContentOffset({0, y});
-        benchmark::DoNotOptimize(screen.compositor->renderFrame());
-    }
+    }};
 }
-BENCHMARK(BM_ScrollShortTable)->Unit(benchmark::kMillisecond);
+
+// Frames of scrolling up and down the little the short table allows.
+PairedRatio::Work scrollingToAndFro(Screen& screen) {
+    return {[&screen, y = 0.0, step = kStep](std::int64_t iterations) mutable {
+        const double end = screen.table->maximumContentOffset().y;
+        for (std::int64_t i = 0; i < iterations; ++i) {
+            if (y + step > end || y + step < 0) {
+                step = -step;
+            }
+            y += step;
+            screen.table->setContentOffset({0, y});
+            benchmark::DoNotOptimize(screen.compositor->renderFrame());
+        }
+    }};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.perIteration;
-    const auto longTable = t.find("BM_ScrollLongTable");
-    const auto shortTable = t.find("BM_ScrollShortTable");
-    if (longTable != t.end() && shortTable != t.end()) {
-        std::printf("scrolling frame: 10,000 rows %.3f ms, 20 rows %.3f ms: %.2f times (goal: within 1.5)\n",
-                    longTable->second * 1e3, shortTable->second * 1e3, longTable->second / shortTable->second);
-    }
-    benchmark::Shutdown();
+int main() {
+    Screen longTable(10000);
+    Screen shortTable(20);
+    const auto frame = PairedRatio().measure(scrollingOn(longTable), scrollingToAndFro(shortTable));
+    std::printf("scrolling frame: 10,000 rows %.3f ms, 20 rows %.3f ms: %s times (goal: within 1.5) %s\n",
+                frame.variantSeconds * 1e3, frame.baselineSeconds * 1e3, frame.withSpread(2).c_str(),
+                frame.verdict(1.5));
     return 0;
 }
