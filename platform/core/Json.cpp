@@ -1,17 +1,40 @@
 #include "platform/core/Json.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace kit {
 namespace {
 
-// Measures the deepest nesting of arrays and objects outside string literals. String bodies,
-// most of a reply's bytes, are skipped with memchr.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+
+// Non-zero when some byte of `word` equals `byte` (a byte after a match may be flagged too, which
+// only costs a closer look).
+constexpr std::uint64_t holdsByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kEveryByte * byte);
+    return (x - kEveryByte) & ~x & kHighBits;
+}
+
+// Whether the eight bytes at `p` may hold a quote or a bracket. Setting bit 0x20 turns '[' into
+// '{' and ']' into '}', and no other byte into either.
+bool mayHoldStructure(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (holdsByte(word, '"') | holdsByte(word | kCaseBits, '{') | holdsByte(word | kCaseBits, '}')) != 0;
+}
+
+// Measures the deepest nesting of arrays and objects outside string literals. String bodies are
+// skipped with memchr, and the bytes between them (numbers, names, spaces) eight at a time, so the
+// check costs little beside the parse.
 bool withinDepth(std::string_view text, int maxDepth) {
     const char* p = text.data();
     const char* const end = p + text.size();
     int depth = 0;
     while (p < end) {
+        while (end - p >= 8 && !mayHoldStructure(p)) p += 8;
+        if (p == end) break;
         switch (*p++) {
         case '"':
             for (;;) {

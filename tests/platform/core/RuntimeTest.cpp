@@ -132,6 +132,15 @@ TEST(JsonTest, ParsesWithoutExceptionsAndRefusesDeepNesting) {
     // An escaped quote does not end the string; an escaped backslash before a quote does.
     EXPECT_TRUE(parseJson(R"(["a\"[[[[", "b"])", 2).has_value());
     EXPECT_FALSE(parseJson(R"(["a\\", [[["x"]]]])", 2).has_value());
+    // Brackets and quotes are found wherever they fall among long runs of other bytes.
+    for (std::size_t pad = 0; pad < 20; ++pad) {
+        const std::string gap(pad, ' ');
+        const std::string nested = "[" + gap + "1" + gap + ",[" + gap + "[2]" + gap + "]" + gap + "]";
+        EXPECT_FALSE(parseJson(nested, 2).has_value()) << pad;
+        EXPECT_TRUE(parseJson(nested, 3).has_value()) << pad;
+        const std::string quoted = "[" + gap + "\"" + gap + "[[[\"" + gap + ",12345678901234]";
+        EXPECT_TRUE(parseJson(quoted, 1).has_value()) << pad;
+    }
     // Serialising invalid UTF-8 does not throw.
     EXPECT_FALSE(toJsonText(Json("\xff")).empty());
 }
