@@ -1,14 +1,33 @@
 # Precompiled headers. The JSON library's header costs about as much to compile as one of our
 # typical source files, and nearly every file includes it through platform/core/Json.h; GoogleTest
-# is the same for every test file. Each library and test program compiles them once instead.
-# Configure with -DZOVA_PCH=OFF to check that every file includes what it uses.
-option(ZOVA_PCH "Precompile the widely included third-party headers" ON)
-set(ZOVA_PCH_HEADERS <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
-set(ZOVA_TEST_PCH_HEADERS ${ZOVA_PCH_HEADERS} <gtest/gtest.h>)
+# is the same for every test file. They are compiled once per build, in the two holder targets
+# below, and every library and test program reuses them. A reusing target must see the headers
+# with the same flags and macros as its holder; GCC's -Winvalid-pch (which CMake adds) says when it
+# does not. Clang refuses a precompiled header when the reusing target defines other macros, so
+# it is on with GCC only. Configure with -DZOVA_PCH=OFF to check that every file includes what it
+# uses.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  option(ZOVA_PCH "Precompile the widely included third-party headers" ON)
+else()
+  option(ZOVA_PCH "Precompile the widely included third-party headers" OFF)
+endif()
 
-function(zova_precompile target)
+if(ZOVA_PCH)
+  set(ZOVA_PCH_SOURCE ${CMAKE_BINARY_DIR}/generated/zova_pch.cpp)
+  file(WRITE ${ZOVA_PCH_SOURCE} "// Holds the precompiled headers that the other targets reuse.\n")
+  add_library(zova_pch STATIC ${ZOVA_PCH_SOURCE})
+  target_link_libraries(zova_pch PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
+  target_precompile_headers(zova_pch PRIVATE <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
+  add_library(zova_test_pch STATIC ${ZOVA_PCH_SOURCE})
+  target_link_libraries(zova_test_pch PRIVATE nlohmann_json::nlohmann_json Threads::Threads GTest::gtest)
+  target_precompile_headers(zova_test_pch PRIVATE <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>
+                            <gtest/gtest.h>)
+endif()
+
+# zova_precompile(<target> <holder>): `target` reuses the headers precompiled by `holder`.
+function(zova_precompile target holder)
   if(ZOVA_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM ${holder})
   endif()
 endfunction()
 
@@ -22,7 +41,7 @@ function(zova_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    zova_precompile(${target} ${ZOVA_PCH_HEADERS})
+    zova_precompile(${target} zova_pch)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -51,7 +70,7 @@ function(zova_tests name)
       set(exe test_${name}_${kind})
       add_executable(${exe} ${${kind}})
       target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zova_test_support GTest::gmock GTest::gtest_main)
-      zova_precompile(${exe} ${ZOVA_TEST_PCH_HEADERS})
+      zova_precompile(${exe} zova_test_pch)
       foreach(source ${${kind}})
         file(STRINGS ${source} suites REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]*Concurrency")
         if(suites)
