@@ -7,9 +7,9 @@
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/LayerDelegate.h"
 #include "platform/ui/PresentationValues.h"
 #include "platform/ui/Transaction.h"
-#include "platform/ui/ViewAnimationBlock.h"
 
 #include <algorithm>
 #include <array>
@@ -495,17 +495,17 @@ void AnimationEngine::layerWillChange(Layer& layer, std::string_view key) {
     if (hasAnimations(layer)) {
         requestStep();  // animations with an open end follow the model value
     }
-    // A view's layer animates only in blocks; a layer on its own animates its changes
-    // implicitly, once it has been on the screen.
-    const bool viewLayer = layer.delegate() != nullptr;
-    if (viewLayer ? !ViewAnimationBlock::isRecording() : !layer.committed_ || !animatesImplicitly(key)) {
+    // A layer with a delegate (a view's) leaves the change to its delegate; a layer on its own
+    // animates its changes implicitly, once it has been on the screen.
+    LayerDelegate* const delegate = layer.delegate();
+    if (!delegate && (!layer.committed_ || !animatesImplicitly(key))) {
         return;
     }
     if (Transaction::disableActions()) {
         return;
     }
-    if (viewLayer) {
-        ViewAnimationBlock::recordChange(layer, key);
+    if (delegate) {
+        delegate->layerWillChangeValue(layer, key);
         return;
     }
     const auto from = presentationValue(layer, key);

@@ -37,10 +37,11 @@ class RunLoop;
 //   Those with both ends given hide the new value until they end; those with an open end (only
 //   from, only to or only by) head for, or start from, the new model value. When the last one
 //   ends the layer shows the model value;
-// - set in a view animation block (see ViewAnimationBlock): the new animation goes in under the
-//   property's key and so replaces the running one, whose completion hears finished = false. It
-//   starts from the old model value, which is where the replaced animation was heading, or from
-//   what is on the screen with the begin-from-current-state option;
+// - set in a view animation block (which hears of the change through the layer's delegate): the
+//   new animation goes in under the property's key and so replaces the running one, whose
+//   completion hears finished = false. It starts from the old model value, which is where the
+//   replaced animation was heading, or from what is on the screen with the
+//   begin-from-current-state option;
 // - set on a layer on its own (not a view's) once it has been on the screen: an implicit
 //   animation from what is shown to the new value goes in under the property's key (0.25 s on
 //   the default curve, or the transaction's duration and curve), replacing one there. A layer

@@ -154,6 +154,7 @@ public:
     // LayerDelegate.
     void drawLayer(Layer& layer, GraphicsContext& context, const Rect& dirty) override;
     void layoutSublayersOfLayer(Layer& layer) override;
+    void layerWillChangeValue(Layer& layer, std::string_view key) override;
 
 protected:
     // For views backed by a layer of another kind (a shape or gradient layer).
