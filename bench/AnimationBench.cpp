@@ -11,9 +11,9 @@
 // (goal: well under one frame), and against the hand-written floor.
 
 #include "platform/core/Runtime.h"
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Compositor.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestRuntime.h"

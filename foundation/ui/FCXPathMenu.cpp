@@ -4,10 +4,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/graphics/Transform3D.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TimingFunction.h"
+#include "platform/layers/AnimationGroup.h"
+#include "platform/layers/KeyframeAnimation.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/TimingFunction.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/Renderer.h"
+#include "platform/layers/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 

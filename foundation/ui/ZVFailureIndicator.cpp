@@ -4,9 +4,9 @@
 #include "platform/core/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

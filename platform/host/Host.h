@@ -2,7 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/host/HostOptions.h"
-#include "platform/ui/Compositor.h"
+#include "platform/layers/Compositor.h"
 #include "platform/ui/PointerInput.h"
 
 #include <filesystem>

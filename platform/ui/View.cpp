@@ -1,9 +1,9 @@
 #include "platform/ui/View.h"
 
 #include "platform/graphics/Transform3D.h"
-#include "platform/ui/AnimationEngine.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/ViewAnimationBlock.h"
 #include "platform/ui/Window.h"
 

@@ -5,7 +5,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
-#include "platform/ui/LayerDelegate.h"
+#include "platform/layers/LayerDelegate.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimationOptions.h"
 

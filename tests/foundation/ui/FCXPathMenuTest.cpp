@@ -1,6 +1,6 @@
 #include "foundation/ui/FCXPathMenu.h"
 #include "platform/graphics/ImageCatalog.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "tests/platform/ui/ControlTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/View.h"
 #include "tests/support/TestRuntime.h"
 

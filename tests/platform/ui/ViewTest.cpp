@@ -1,6 +1,6 @@
 #include "platform/ui/View.h"
 
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
