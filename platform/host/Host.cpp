@@ -93,6 +93,12 @@ void Host::setMarkedText(const std::string& text) {
     }
 }
 
+void Host::pressKey(Key key) {
+    if (Responder* responder = window_->firstResponder()) {
+        responder->keyPressed(key);
+    }
+}
+
 void Host::setLifecycleHandler(std::function<void(bool foreground)> handler) {
     lifecycleHandler_ = std::move(handler);
 }
