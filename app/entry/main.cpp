@@ -4,6 +4,7 @@
 #include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/ui/UIButton+ZV.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
                                                       "token.keyText", "crypto.aesIv", "crypto.p12Passphrase",
                                                       "crypto.postPublicKey", "crypto.privateKey"})) {
         kit::Log::line("zova: the settings file " + file->string() + " lacks the key \"" + *missing + "\"");
+        return 1;
+    }
+    if (!kit::Device::screenFromSettings(*settings, error)) {
+        kit::Log::line("zova: " + error);
         return 1;
     }
 
