@@ -19,6 +19,7 @@
 #include "platform/ui/AutomationDriver.h"
 #include "platform/ui/AutomationScript.h"
 #include "platform/ui/Window.h"
+#include "push/ZOVAPush.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
                                                       "token.keyText", "crypto.aesIv", "crypto.p12Passphrase",
                                                       "crypto.postPublicKey", "crypto.privateKey"})) {
         kit::Log::line("zova: the settings file " + file->string() + " lacks the key \"" + *missing + "\"");
+        return 1;
+    }
+    if (const auto insecure = ZOVAPush::insecureAddressSetting(*settings)) {
+        kit::Log::line("zova: the settings key \"" + *insecure + "\" must be an https address");
         return 1;
     }
     if (!kit::Device::screenFromSettings(*settings, error)) {
