@@ -136,7 +136,8 @@ void FCXPathMenu::turnMainButton(bool hideMenusWhenDone) {
         kAnimationDuration, [button, angle] { button->setTransform(kit::AffineTransform::rotation(angle)); },
         [weak = weakSelf(), hideMenusWhenDone](bool) {
             if (!hideMenusWhenDone) return;
-            if (auto self = weak.lock()) self->hideMenus();
+            // A menu reopened while it was closing stays open with its items shown.
+            if (auto self = weak.lock(); self && !self->expanding_) self->hideMenus();
         });
 }
 
