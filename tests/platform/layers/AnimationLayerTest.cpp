@@ -9,7 +9,7 @@
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
-#include "platform/ui/View.h"
+#include "tests/platform/layers/LayerOwner.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -405,7 +405,7 @@ TEST_F(AnimationImplicit, ChangesOfAShownLayerAnimateWithTheTransactionsSettings
     EXPECT_NEAR(shape->presentedOpacity(), 0.5, 1e-9);
 }
 
-TEST_F(AnimationImplicit, DisabledActionsNewLayersAndViewLayersDoNotAnimate) {
+TEST_F(AnimationImplicit, DisabledActionsNewLayersAndOwnedLayersDoNotAnimate) {
     Transaction::begin();
     Transaction::setDisableActions(true);
     shape->setZPosition(100);
@@ -422,14 +422,17 @@ TEST_F(AnimationImplicit, DisabledActionsNewLayersAndViewLayersDoNotAnimate) {
     root->addSublayer(fresh);
     fresh->setStrokeEnd(0.2);  // not yet on the screen
 
-    auto view = std::make_shared<View>(Rect{0, 0, 10, 10});
-    root->addSublayer(view->layerPtr());
+    test::LayerOwner owner;
+    auto owned = owner.make({0, 0, 10, 10});
+    root->addSublayer(owned);
     env_.runUntilIdle();
-    view->setAlpha(0.5);  // a view's layer animates only in animation blocks
+    owner.changes.clear();
+    owned->setOpacity(0.5);  // a layer with an owner (a view's) leaves the change to it
 
     EXPECT_TRUE(shape->animationKeys().empty());
     EXPECT_TRUE(fresh->animationKeys().empty());
-    EXPECT_TRUE(view->layer().animationKeys().empty());
+    EXPECT_TRUE(owned->animationKeys().empty());
+    EXPECT_EQ(owner.changes, std::vector<std::string>{"opacity"});
     shape->setPosition({20, 20});
     EXPECT_EQ(shape->animationKeys(), std::vector<std::string>{"position"});
 }

@@ -3,8 +3,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/layers/Layer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "tests/platform/layers/LayerOwner.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +17,15 @@ namespace {
 
 using Area = Compositor::PixelRect;
 
-// A 100 x 100-point window on a compositor at scale 2, driven by the test runtime's loop.
+// A 100 x 100-point root layer (as a window's) on a compositor at scale 2, driven by the test
+// runtime's loop. Its layers have an owner, as views' layers do, so changes show at once.
 class CompositorFrames : public zova::test::RuntimeTest {
 protected:
     CompositorFrames() {
-        window = std::make_shared<Window>(Rect{0, 0, 100, 100});
-        window->setBackgroundColor(Color::white());
-        box = std::make_shared<View>(Rect{10, 10, 20, 20});
+        root->setBackgroundColor(Color::white());
         box->setBackgroundColor(Color::red());
-        window->addSubview(box);
-        compositor = std::make_unique<Compositor>(window->layerPtr(), Size{100, 100}, 2);
+        root->addSublayer(box);
+        compositor = std::make_unique<Compositor>(root, Size{100, 100}, 2);
         compositor->attach(env_.loop());
         env_.runUntilIdle();
     }
@@ -37,7 +35,7 @@ protected:
         BitmapContext bitmap({100, 100}, 2);
         bitmap.context().setFillColor(Color::black());
         bitmap.context().fillRect({0, 0, 100, 100});
-        window->layer().renderInContext(bitmap.context());
+        root->renderInContext(bitmap.context());
         return bitmap.makeImage();
     }
 
@@ -52,8 +50,10 @@ protected:
                            static_cast<std::size_t>(stride) * rows) == 0;
     }
 
-    std::shared_ptr<Window> window;
-    std::shared_ptr<View> box;
+    test::LayerOwner owner;
+    test::LayerOwner filling;  // lays its layers' sublayers over their bounds, when given a layout
+    std::shared_ptr<Layer> root = owner.make({0, 0, 100, 100});
+    std::shared_ptr<Layer> box = owner.make({10, 10, 20, 20});
     std::unique_ptr<Compositor> compositor;
 };
 
@@ -68,7 +68,7 @@ TEST_F(CompositorFrames, TheFirstFrameDrawsTheScreenAndIdlePassesDrawNothing) {
     EXPECT_FALSE(compositor->renderFrame());
 }
 
-TEST_F(CompositorFrames, AChangeRedrawsOnlyWhereTheViewIs) {
+TEST_F(CompositorFrames, AChangeRedrawsOnlyWhereTheLayerIs) {
     box->setBackgroundColor(Color::blue());  // outside any task: the tree asks for a pass
     env_.runUntilIdle();
     EXPECT_EQ(compositor->framesDrawn(), 2u);
@@ -79,12 +79,12 @@ TEST_F(CompositorFrames, AChangeRedrawsOnlyWhereTheViewIs) {
 TEST_F(CompositorFrames, SettingAnUnchangedValueRedrawsNothing) {
     box->setBackgroundColor(Color::red());
     box->setFrame({10, 10, 20, 20});
-    box->setAlpha(1);
+    box->setOpacity(1);
     env_.runUntilIdle();
     EXPECT_EQ(compositor->framesDrawn(), 1u);
 }
 
-TEST_F(CompositorFrames, MovingAViewRedrawsWhereItWasAndWhereItIs) {
+TEST_F(CompositorFrames, MovingALayerRedrawsWhereItWasAndWhereItIs) {
     env_.loop().post([this] { box->setFrame({60, 60, 20, 20}); });
     env_.runUntilIdle();
     EXPECT_EQ(compositor->lastRedrawnAreas(), (std::vector<Area>{{20, 20, 40, 40}, {120, 120, 40, 40}}));
@@ -92,36 +92,33 @@ TEST_F(CompositorFrames, MovingAViewRedrawsWhereItWasAndWhereItIs) {
     EXPECT_EQ(compositor->snapshot()->pixel(130, 130), Color::red());
 }
 
-TEST_F(CompositorFrames, RemovingAViewRedrawsWhereItWas) {
-    box->removeFromSuperview();
+TEST_F(CompositorFrames, RemovingALayerRedrawsWhereItWas) {
+    box->removeFromSuperlayer();
     env_.runUntilIdle();
     EXPECT_EQ(compositor->lastRedrawnAreas(), (std::vector<Area>{{20, 20, 40, 40}}));
     EXPECT_EQ(compositor->snapshot()->pixel(30, 30), Color::white());
 }
 
 TEST_F(CompositorFrames, AnimatedPresentationValuesRedrawToo) {
-    box->layer().setPresentationValueForKey("position", Point{70, 70});
+    box->setPresentationValueForKey("position", Point{70, 70});
     env_.runUntilIdle();
     EXPECT_EQ(compositor->snapshot()->pixel(130, 130), Color::red());
     EXPECT_EQ(box->frame(), Rect(10, 10, 20, 20));
-    box->layer().clearPresentationValueForKey("position");
+    box->clearPresentationValueForKey("position");
     env_.runUntilIdle();
     EXPECT_EQ(compositor->snapshot()->pixel(30, 30), Color::red());
     EXPECT_EQ(compositor->snapshot()->pixel(130, 130), Color::white());
 }
 
 TEST_F(CompositorFrames, LayoutRunsInTheFrameBeforeDrawing) {
-    struct Filler : View {
-        using View::View;
-        void layoutSubviews() override {
-            for (const auto& subview : subviews()) subview->setFrame(bounds());
-        }
+    filling.layout = [](Layer& layer) {
+        for (const auto& sublayer : layer.sublayers()) sublayer->setFrame(layer.bounds());
     };
-    auto filler = std::make_shared<Filler>(Rect{50, 0, 50, 50});
-    auto content = std::make_shared<View>();
+    auto filler = filling.make({50, 0, 50, 50});
+    auto content = owner.make({});
     content->setBackgroundColor(Color::green());
-    filler->addSubview(content);
-    window->addSubview(filler);
+    filler->addSublayer(content);
+    root->addSublayer(filler);
     env_.runUntilIdle();
     EXPECT_EQ(content->frame(), Rect(0, 0, 50, 50));
     EXPECT_EQ(compositor->snapshot()->pixel(150, 50), Color::green());
@@ -130,30 +127,30 @@ TEST_F(CompositorFrames, LayoutRunsInTheFrameBeforeDrawing) {
 TEST_F(CompositorFrames, PartialFramesLeaveTheSameScreenAsAFullDrawing) {
     // A mix of changes across several frames: colour, movement under a clipping parent, a shadow,
     // a rotation, a removal and a hidden subtree.
-    auto clip = std::make_shared<View>(Rect{40, 40, 50, 50});
-    clip->setClipsToBounds(true);
-    clip->layer().setCornerRadius(8);
+    auto clip = owner.make({40, 40, 50, 50});
+    clip->setMasksToBounds(true);
+    clip->setCornerRadius(8);
     clip->setBackgroundColor(Color(0.2, 0.6, 0.3));
-    auto inside = std::make_shared<View>(Rect{30, 30, 40, 40});
+    auto inside = owner.make({30, 30, 40, 40});
     inside->setBackgroundColor(Color(0.9, 0.8, 0.1, 0.7));
-    clip->addSubview(inside);
-    window->addSubview(clip);
+    clip->addSublayer(inside);
+    root->addSublayer(clip);
     env_.runUntilIdle();
 
     env_.loop().post([&] {
-        inside->setCenter({10, 10});
-        box->layer().setShadowOpacity(0.8);
-        box->layer().setShadowRadius(3);
-        box->layer().setShadowOffset({4, 4});
+        inside->setPosition({10, 10});
+        box->setShadowOpacity(0.8);
+        box->setShadowRadius(3);
+        box->setShadowOffset({4, 4});
     });
     env_.runUntilIdle();
     env_.loop().post([&] {
-        box->setTransform(AffineTransform::rotation(0.3));
-        clip->setAlpha(0.6);
+        box->setAffineTransform(AffineTransform::rotation(0.3));
+        clip->setOpacity(0.6);
     });
     env_.runUntilIdle();
     env_.loop().post([&] {
-        inside->removeFromSuperview();
+        inside->removeFromSuperlayer();
         box->setBackgroundColor(Color(0.1, 0.1, 0.9));
     });
     env_.runUntilIdle();

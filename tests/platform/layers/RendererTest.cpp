@@ -5,7 +5,7 @@
 #include "platform/layers/GradientLayer.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "tests/platform/layers/LayerOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -192,29 +192,27 @@ TEST_F(RendererPixels, OpacityAppliesToTheSubtreeAsAWhole) {
 }
 
 TEST_F(RendererPixels, HiddenAndTransparentSubtreesAreSkipped) {
-    struct Counting : View {
-        using View::View;
-        int draws = 0;
-        void draw(GraphicsContext&, const Rect&) override { ++draws; }
-    };
-    auto root = std::make_shared<View>(Rect{0, 0, 40, 40});
-    auto hidden = std::make_shared<View>(Rect{0, 0, 20, 20});
-    auto faded = std::make_shared<View>(Rect{0, 0, 20, 20});
-    auto a = std::make_shared<Counting>(Rect{0, 0, 10, 10});
-    auto b = std::make_shared<Counting>(Rect{0, 0, 10, 10});
-    root->addSubview(hidden);
-    root->addSubview(faded);
-    hidden->addSubview(a);
-    faded->addSubview(b);
+    std::vector<const Layer*> drawn;
+    test::LayerOwner owner;
+    owner.draw = [&](Layer& layer, GraphicsContext&, const Rect&) { drawn.push_back(&layer); };
+    auto root = owner.make({0, 0, 40, 40});
+    auto hidden = owner.make({0, 0, 20, 20});
+    auto faded = owner.make({0, 0, 20, 20});
+    auto a = owner.make({0, 0, 10, 10});
+    auto b = owner.make({0, 0, 10, 10});
+    root->addSublayer(hidden);
+    root->addSublayer(faded);
+    hidden->addSublayer(a);
+    faded->addSublayer(b);
     hidden->setHidden(true);
-    faded->setAlpha(0);
+    faded->setOpacity(0);
 
-    render(root->layer());
-    EXPECT_EQ(a->draws, 0);
-    EXPECT_EQ(b->draws, 0);
-    faded->setAlpha(1);
-    render(root->layer());
-    EXPECT_EQ(b->draws, 1);
+    render(*root);
+    EXPECT_EQ(drawn, std::vector<const Layer*>{root.get()});
+    faded->setOpacity(1);
+    drawn.clear();
+    render(*root);
+    EXPECT_EQ(drawn, (std::vector<const Layer*>{root.get(), faded.get(), b.get()}));
 }
 
 TEST_F(RendererPixels, ZPositionOrdersSiblingsStably) {
@@ -251,28 +249,26 @@ TEST_F(RendererPixels, ContentsAreStretchedOverTheBounds) {
     expectColor(at(35, 10), Color::blue());
 }
 
-TEST_F(RendererPixels, ViewsDrawTheirOwnContentClippedToTheirBounds) {
-    struct Painter : View {
-        using View::View;
-        Rect dirty;
-        void draw(GraphicsContext& context, const Rect& rect) override {
-            dirty = rect;
-            context.setFillColor(Color::green());
-            context.fillRect({-10, -10, 100, 100});
-        }
+TEST_F(RendererPixels, OwnersDrawTheirLayersContentClippedToTheBounds) {
+    Rect dirty;
+    test::LayerOwner owner;
+    owner.draw = [&](Layer&, GraphicsContext& context, const Rect& rect) {
+        dirty = rect;
+        context.setFillColor(Color::green());
+        context.fillRect({-10, -10, 100, 100});
     };
-    auto root = std::make_shared<View>(Rect{0, 0, 40, 40});
-    auto painter = std::make_shared<Painter>(Rect{10, 10, 10, 10});
-    root->addSubview(painter);
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    root.addSublayer(owner.make({10, 10, 10, 10}));
 
-    render(root->layer());
-    EXPECT_EQ(painter->dirty, Rect(0, 0, 10, 10));
+    render(root);
+    EXPECT_EQ(dirty, Rect(0, 0, 10, 10));
     expectColor(at(15, 15), Color::green());
     expectColor(at(25, 15), Color::clear());
     expectColor(at(5, 5), Color::clear());
 }
 
-TEST_F(RendererPixels, RenderingAViewUsesItsOwnCoordinatesBoundsOriginIncluded) {
+TEST_F(RendererPixels, RenderingALayerUsesItsOwnCoordinatesBoundsOriginIncluded) {
     // A scrolled view rendered on its own keeps its content where its bounds put it: content
     // at y = 10 (the top of what shows) lands at y = 10 of the picture.
     Layer scroller;
