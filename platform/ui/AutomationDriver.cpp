@@ -250,14 +250,19 @@ bool AutomationDriver::swipe(const ViewQuery& query, Direction direction) {
 }
 
 bool AutomationDriver::pinch(const ViewQuery& query, double scale) {
-    const auto center = touchPoint(query);
-    if (!center) {
-        return false;
-    }
     if (!std::isfinite(scale) || scale <= 0) {
         return fail("a pinch needs a positive scale");
     }
-    const Size size = findView(query)->bounds().size;
+    settle();
+    const auto view = findView(query);
+    if (!view) {
+        return fail("no view shows " + query.description());
+    }
+    const auto center = touchPoint(*view);
+    if (!center) {
+        return false;
+    }
+    const Size size = view->bounds().size;
     const double start = std::min(kPinchSpan, std::min(size.width, size.height) / 2) / 2;
     const auto fingers = [&](double half) {
         return std::pair{Point{center->x - half, center->y}, Point{center->x + half, center->y}};
