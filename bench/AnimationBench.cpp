@@ -13,9 +13,9 @@
 // with its spread).
 
 #include "platform/core/Runtime.h"
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Compositor.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestRuntime.h"

@@ -11,8 +11,8 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Compositor.h"
+#include "platform/layers/Layer.h"
 #include "tests/support/Scenes.h"
 
 #include "bench/PairedRatio.h"

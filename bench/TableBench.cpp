@@ -8,7 +8,7 @@
 // with reuse, a frame costs what the rows in view cost, however long the table.
 
 #include "platform/graphics/FontLibrary.h"
-#include "platform/ui/Compositor.h"
+#include "platform/layers/Compositor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"

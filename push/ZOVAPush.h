@@ -23,6 +23,7 @@ namespace kit {
 class DispatchQueue;
 class LocationService;
 class Runtime;
+class Settings;
 }  // namespace kit
 
 class DispatchGroup;
@@ -76,6 +77,11 @@ public:
     ~ZOVAPush() override;
     ZOVAPush(const ZOVAPush&) = delete;
     ZOVAPush& operator=(const ZOVAPush&) = delete;
+
+    // The requests carry the application key and so go over https only, whatever the settings
+    // allow for plain http. The setting ("push.bindBase" or "push.reportBase") that gives an
+    // address other than https, for the start to refuse; nothing when both are https or unset.
+    static std::optional<std::string> insecureAddressSetting(const kit::Settings& settings);
 
     // --- The shared instance --------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpStatusText.h"
@@ -49,6 +50,14 @@ std::string ZOVAPush::hexString(std::string_view bytes) {
     return text;
 }
 
+std::optional<std::string> ZOVAPush::insecureAddressSetting(const kit::Settings& settings) {
+    for (const char* key : {"push.bindBase", "push.reportBase"}) {
+        const auto address = settings.string(key);
+        if (address && !address->empty() && kit::toLower(address->substr(0, 8)) != "https://") return key;
+    }
+    return std::nullopt;
+}
+
 std::string ZOVAPush::bindAddress(std::string_view path) const {
     return joined(runtime_.settings().string("push.bindBase").value_or(""), path);
 }
@@ -84,6 +93,7 @@ void ZOVAPush::requestWithParam(const kit::Json& param, const std::string& url, 
     request.method = kit::HttpRequest::Method::Post;
     request.url = url;
     request.timeout = kit::seconds(kRequestTimeout);
+    request.httpsOnly = true;  // the requests carry the application key
     request.headers.emplace_back("AuthHash", sha1OfData(body));
     if (const auto key = snapshot().appKey; key && !key->empty()) request.headers.emplace_back("Authorization", *key);
     request.body = kit::HttpRequest::DataBody{kPlatformBodyType, body};

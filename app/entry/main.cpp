@@ -4,6 +4,7 @@
 #include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/ui/UIButton+ZV.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/AutomationDriver.h"
 #include "platform/ui/AutomationScript.h"
 #include "platform/ui/Window.h"
+#include "push/ZOVAPush.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +100,14 @@ int main(int argc, char** argv) {
                                                       "token.keyText", "crypto.aesIv", "crypto.p12Passphrase",
                                                       "crypto.postPublicKey", "crypto.privateKey"})) {
         kit::Log::line("zova: the settings file " + file->string() + " lacks the key \"" + *missing + "\"");
+        return 1;
+    }
+    if (const auto insecure = ZOVAPush::insecureAddressSetting(*settings)) {
+        kit::Log::line("zova: the settings key \"" + *insecure + "\" must be an https address");
+        return 1;
+    }
+    if (!kit::Device::screenFromSettings(*settings, error)) {
+        kit::Log::line("zova: " + error);
         return 1;
     }
 

@@ -4,10 +4,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/graphics/Transform3D.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TimingFunction.h"
+#include "platform/layers/AnimationGroup.h"
+#include "platform/layers/KeyframeAnimation.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/TimingFunction.h"
 
 #include <cmath>
 #include <numbers>
@@ -136,7 +136,8 @@ void FCXPathMenu::turnMainButton(bool hideMenusWhenDone) {
         kAnimationDuration, [button, angle] { button->setTransform(kit::AffineTransform::rotation(angle)); },
         [weak = weakSelf(), hideMenusWhenDone](bool) {
             if (!hideMenusWhenDone) return;
-            if (auto self = weak.lock()) self->hideMenus();
+            // A menu reopened while it was closing stays open with its items shown.
+            if (auto self = weak.lock(); self && !self->expanding_) self->hideMenus();
         });
 }
 

@@ -1,14 +1,14 @@
 #include "foundation/ui/UIImage+Alpha.h"
 
-#include "platform/core/Device.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/ui/Screen.h"
 
 namespace Alpha {
 
 kit::ImagePtr imageByApplyingAlpha(const kit::ImagePtr& image, double alpha) {
     if (!image) return nullptr;
     const kit::Size size = image->size();
-    kit::BitmapContext bitmap(size, kit::Device::kScreenScale);
+    kit::BitmapContext bitmap(size, kit::Screen::mainScreen().scale());
     if (!bitmap.isValid()) return nullptr;
     auto& context = bitmap.context();
     context.scale(1, -1);

@@ -1,8 +1,8 @@
 #include "foundation/ui/UIView+ZV.h"
 
-#include "platform/core/Device.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/Renderer.h"
+#include "platform/layers/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
@@ -67,7 +67,7 @@ void setCenterY(kit::View& view, double centerY) {
 
 kit::ImagePtr snapshot(kit::View& view) {
     const kit::Rect bounds = view.bounds();
-    kit::BitmapContext bitmap(bounds.size, kit::Device::kScreenScale);
+    kit::BitmapContext bitmap(bounds.size, kit::Screen::mainScreen().scale());
     if (!bitmap.isValid()) return nullptr;
     auto& context = bitmap.context();
     if (const auto* table = dynamic_cast<const kit::TableView*>(&view)) {

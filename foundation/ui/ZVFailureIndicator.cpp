@@ -1,12 +1,12 @@
 #include "foundation/ui/ZVFailureIndicator.h"
 
 #include "foundation/ui/UIColor+ZV.h"
-#include "platform/core/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 #include <limits>
@@ -61,7 +61,7 @@ std::shared_ptr<kit::View> ZVFailureIndicator::makePill(const std::string& messa
 
     constexpr double unbounded = std::numeric_limits<double>::max();
     const kit::Size measured = kit::TextMeasurer::boundingSize(message, font, {unbounded, unbounded});
-    const double lineWidth = 0.7 * kit::Device::kScreenWidth;
+    const double lineWidth = 0.7 * kit::Screen::mainScreen().bounds().size.width;
 
     std::shared_ptr<kit::View> pill;
     if (measured.width <= lineWidth) {

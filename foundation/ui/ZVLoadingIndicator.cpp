@@ -5,7 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Runtime.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 
 void ZVLoadingIndicator::showAddenToView(kit::View& view, bool dimBackground) {
     if (hud_) return;

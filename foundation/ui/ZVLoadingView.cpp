@@ -4,9 +4,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Runtime.h"
 #include "platform/graphics/Transform3D.h"
+#include "platform/layers/KeyframeAnimation.h"
+#include "platform/layers/Layer.h"
 #include "platform/services/ApplicationNotifications.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
 
 #include <numbers>
 

@@ -1,6 +1,7 @@
 #include "platform/core/Device.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>
@@ -21,6 +22,25 @@ std::string languageTag(std::string locale) {
 }  // namespace
 
 const Device& Device::currentDevice() { return Runtime::current().device(); }
+
+std::optional<Device::ScreenMetrics> Device::screenFromSettings(const Settings& settings, std::string& error) {
+    constexpr const char* kKey = "device.screen";
+    if (!settings.contains(kKey)) {
+        return ScreenMetrics{};
+    }
+    const auto width = settings.number("device.screen.width");
+    const auto height = settings.number("device.screen.height");
+    const auto scale = settings.number("device.screen.scale");
+    const auto within = [](const std::optional<double>& value, double low, double high) {
+        return value && *value >= low && *value <= high;
+    };
+    if (!within(width, 1, 4096) || !within(height, 1, 4096) || !within(scale, 1, 4)) {
+        error = std::string("the setting \"") + kKey +
+                "\" must be {\"width\": W, \"height\": H, \"scale\": S} in points (1 to 4096) and a scale from 1 to 4";
+        return std::nullopt;
+    }
+    return ScreenMetrics{*width, *height, *scale};
+}
 
 std::vector<std::string> Device::languagesFromEnvironment() {
     std::vector<std::string> languages;

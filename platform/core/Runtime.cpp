@@ -33,6 +33,16 @@ Bundle makeBundle(const Settings& settings, std::vector<std::filesystem::path> f
     return Bundle(std::move(info), std::move(folders), std::move(placed));
 }
 
+// The screen is read once, here; the command line refuses a malformed setting before.
+Device::ScreenMetrics screenOf(const Settings& settings) {
+    std::string error;
+    if (auto screen = Device::screenFromSettings(settings, error)) {
+        return *screen;
+    }
+    Log::line("device: " + error + "; the default screen is used");
+    return {};
+}
+
 }  // namespace
 
 Runtime::Runtime(Options options)
@@ -48,6 +58,7 @@ Runtime::Runtime(Options options)
         settings_.string("device.systemVersion").value_or("9.3"),
         vendorIdentifier(dataFolder_),
         Device::languagesFromEnvironment(),
+        screenOf(settings_),
     });
     mainLoop_ = std::make_unique<RunLoop>(*clock_);
     mainQueue_ = std::make_unique<MainQueue>(*mainLoop_);

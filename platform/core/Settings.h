@@ -30,6 +30,8 @@ public:
     // A file path, made absolute against the settings file's folder.
     std::optional<std::filesystem::path> path(std::string_view key) const;
 
+    // Whether the key is present, whatever its value.
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
     // The first of `keys` that is absent or not a non-empty text, if any.
     std::optional<std::string> firstMissing(std::initializer_list<std::string_view> keys) const;
 

@@ -5,7 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -90,6 +90,12 @@ void Host::deleteBackward() {
 void Host::setMarkedText(const std::string& text) {
     if (Responder* responder = window_->firstResponder()) {
         responder->setMarkedText(text);
+    }
+}
+
+void Host::pressKey(Key key) {
+    if (Responder* responder = window_->firstResponder()) {
+        responder->keyPressed(key);
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/host/HostOptions.h"
-#include "platform/ui/Compositor.h"
+#include "platform/layers/Compositor.h"
+#include "platform/ui/Key.h"
 #include "platform/ui/PointerInput.h"
 
 #include <filesystem>
@@ -47,6 +48,7 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
     void setMarkedText(const std::string& text);
+    void pressKey(Key key);
 
     // Told false when the window is minimised (the app goes to the background) and true when it
     // is restored.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -18,6 +19,21 @@ namespace {
 
 // How often the loop looks for window events.
 constexpr auto kPumpInterval = std::chrono::milliseconds(8);
+
+std::optional<Key> keyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -92,6 +108,7 @@ SdlHost::SdlHost(std::shared_ptr<Window> window, RunLoop& loop, const Clock& clo
 
 SdlHost::~SdlHost() {
     pump_.cancel();
+    wheelEnd_.cancel();
     SDL_StopTextInput();
 }
 
@@ -115,18 +132,19 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
-                pointer().press(toScreen(event.button.x, event.button.y));
+                mouseDown(toScreen(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (pointer().isPressed()) {
-                pointer().move(toScreen(event.motion.x, event.motion.y));
-            }
+            mouseMoved(toScreen(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
-                pointer().release(toScreen(event.button.x, event.button.y));
+                mouseUp(toScreen(event.button.x, event.button.y));
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             break;
         case SDL_TEXTINPUT:
             insertText(event.text.text);
@@ -135,10 +153,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             setMarkedText(event.edit.text);
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_BACKSPACE) {
-                deleteBackward();
-            } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
-                insertText("\n");
+            if (const auto key = keyOf(event.key.keysym.sym)) {
+                pressKey(*key);
             }
             break;
         case SDL_WINDOWEVENT:
@@ -148,6 +164,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
                     show();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    wheelEnd_.cancel();
+                    pinch_ = Pinch::None;
                     pointer().cancel();
                     lifecycleChanged(false);
                     break;
@@ -161,6 +179,71 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void SdlHost::mouseDown(Point location) {
+    mouse_ = location;
+    if (pinch_ == Pinch::Wheel) {
+        endPinch();
+    }
+    if ((SDL_GetModState() & KMOD_CTRL) == 0) {
+        pointer().press(location);
+        return;
+    }
+    pinch_ = Pinch::Drag;
+    pinchStart_ = location;
+    fingers_[0] = {location.x - kPinchSpan / 2, location.y};
+    fingers_[1] = {location.x + kPinchSpan / 2, location.y};
+    pointer().press({{0, fingers_[0]}, {1, fingers_[1]}});
+}
+
+void SdlHost::mouseMoved(Point location) {
+    mouse_ = location;
+    if (pinch_ == Pinch::Drag) {
+        const Point offset{location.x - pinchStart_.x, location.y - pinchStart_.y};
+        fingers_[0] = {pinchStart_.x - kPinchSpan / 2 - offset.x, pinchStart_.y - offset.y};
+        fingers_[1] = {pinchStart_.x + kPinchSpan / 2 + offset.x, pinchStart_.y + offset.y};
+        pointer().move({{0, fingers_[0]}, {1, fingers_[1]}});
+    } else if (pinch_ == Pinch::None && pointer().isPressed(0)) {
+        pointer().move(location);
+    }
+}
+
+void SdlHost::mouseUp(Point location) {
+    mouse_ = location;
+    if (pinch_ == Pinch::Drag) {
+        endPinch();
+    } else if (pinch_ == Pinch::None) {
+        pointer().release(location);
+    }
+}
+
+void SdlHost::wheel(int notches) {
+    if (notches == 0 || pinch_ == Pinch::Drag || (pinch_ == Pinch::None && pointer().isPressed())) {
+        return;
+    }
+    if (pinch_ == Pinch::None) {
+        pinch_ = Pinch::Wheel;
+        pinchCenter_ = mouse_;
+        wheelSpan_ = kPinchSpan;
+        fingers_[0] = {pinchCenter_.x - wheelSpan_ / 2, pinchCenter_.y};
+        fingers_[1] = {pinchCenter_.x + wheelSpan_ / 2, pinchCenter_.y};
+        pointer().press({{0, fingers_[0]}, {1, fingers_[1]}});
+    }
+    wheelSpan_ *= std::pow(kWheelStep, notches);
+    fingers_[0] = {pinchCenter_.x - wheelSpan_ / 2, pinchCenter_.y};
+    fingers_[1] = {pinchCenter_.x + wheelSpan_ / 2, pinchCenter_.y};
+    pointer().move({{0, fingers_[0]}, {1, fingers_[1]}});
+    wheelEnd_ = ScopedTimer(loop().postAfter(seconds(kWheelPinchEnd), [this] { endPinch(); }));
+}
+
+void SdlHost::endPinch() {
+    wheelEnd_.cancel();
+    if (pinch_ == Pinch::None) {
+        return;
+    }
+    pinch_ = Pinch::None;
+    pointer().release({{0, fingers_[0]}, {1, fingers_[1]}});
 }
 
 void SdlHost::present(const std::vector<Compositor::PixelRect>& areas) {

@@ -84,9 +84,10 @@ CurlTransfer::~CurlTransfer() {
 std::optional<TransportError> CurlTransfer::prepare(const Options& options) {
     if (!handle_) return TransportError{Kind::Other, 0, "cannot create a transfer"};
 
+    const bool plainHttp = options.allowPlainHttp && !request_.httpsOnly;
     const auto scheme = schemeOf(request_.url);
     if (scheme == "http") {
-        if (!options.allowPlainHttp) {
+        if (!plainHttp) {
             return TransportError{Kind::InsecureAddress, 0, "plain http is not allowed; use https"};
         }
     } else if (scheme != "https") {
@@ -95,7 +96,7 @@ std::optional<TransportError> CurlTransfer::prepare(const Options& options) {
 
     CURL* h = handle_;
     curl_easy_setopt(h, CURLOPT_URL, request_.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, options.allowPlainHttp ? "http,https" : "https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, plainHttp ? "http,https" : "https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PRIVATE, this);

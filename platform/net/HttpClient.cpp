@@ -92,7 +92,7 @@ std::string HttpClient::defaultUserAgent() {
     const auto& info = Bundle::mainBundle().info();
     const auto& device = Device::currentDevice();
     return format("%s/%s (%s; iOS %s; Scale/%0.2f)", info.executableName.c_str(), info.version.c_str(),
-                  device.machine().c_str(), device.systemVersion().c_str(), Device::kScreenScale);
+                  device.machine().c_str(), device.systemVersion().c_str(), device.screen().scale);
 }
 
 std::string HttpClient::defaultAcceptLanguage() {

@@ -39,6 +39,8 @@ struct HttpRequest {
     Body body;
     // The whole exchange, connection included, must end within this time.
     Clock::Duration timeout = seconds(60);
+    // Over https only, even where the session allows plain http (a request that carries a key).
+    bool httpsOnly = false;
 };
 
 }  // namespace kit

@@ -1,8 +1,8 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

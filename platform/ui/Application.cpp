@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/layers/AnimationEngine.h"
 #include "platform/services/ApplicationNotifications.h"
 #include "platform/services/RemoteNotifications.h"
 #include "platform/services/RemoteNotificationsDelegate.h"
-#include "platform/ui/AnimationEngine.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"

@@ -3,8 +3,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
+#include "platform/layers/Compositor.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Compositor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/TextField.h"
@@ -12,9 +12,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <typeinfo>
+#include <utility>
 
 namespace kit {
 
@@ -32,6 +36,10 @@ bool matches(const View& view, const ViewQuery& query) {
             return AutomationDriver::classNameOf(view) == query.value;
         case ViewQuery::Kind::Tag:
             return view.tag() == query.tag;
+        case ViewQuery::Kind::Placeholder: {
+            const auto* field = dynamic_cast<const TextField*>(&view);
+            return field && field->text().empty() && field->placeholder() == query.value;
+        }
     }
     return false;
 }
@@ -62,12 +70,17 @@ ViewQuery ViewQuery::withTag(long tag, std::size_t index) {
     return {Kind::Tag, {}, tag, index};
 }
 
+ViewQuery ViewQuery::withPlaceholder(std::string placeholder, std::size_t index) {
+    return {Kind::Placeholder, std::move(placeholder), 0, index};
+}
+
 std::string ViewQuery::description() const {
     std::string text;
     switch (kind) {
         case Kind::Text: text = "text \"" + value + "\""; break;
         case Kind::ClassName: text = "class " + value; break;
         case Kind::Tag: text = format("tag %ld", tag); break;
+        case Kind::Placeholder: text = "placeholder \"" + value + "\""; break;
     }
     if (index > 0) {
         text += format(" #%zu", index);
@@ -144,31 +157,125 @@ void AutomationDriver::settle() {
     compositor_.renderFrame();
 }
 
+bool AutomationDriver::expectView(const ViewQuery& query, bool shown) {
+    settle();
+    if ((findView(query) != nullptr) != shown) {
+        return fail((shown ? "no view shows " : "a view shows ") + query.description());
+    }
+    return true;
+}
+
+std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query) {
+    settle();
+    const auto view = findView(query);
+    if (!view) {
+        fail("no view shows " + query.description());
+        return std::nullopt;
+    }
+    return touchPoint(*view);
+}
+
+std::optional<Point> AutomationDriver::touchPoint(const View& view) {
+    settle();
+    if (!isShown(view)) {
+        fail("the view does not show");
+        return std::nullopt;
+    }
+    const Point point = view.convertPointToView(view.bounds().center(), nullptr);
+    const View* hit = window_.hitTest(point, nullptr);
+    const bool reaches = hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
+    if (!reaches) {
+        fail(hit ? "another view (" + classNameOf(*hit) + ") would take the touch" : "nothing takes a touch there");
+        return std::nullopt;
+    }
+    return point;
+}
+
 bool AutomationDriver::tap(const ViewQuery& query) {
+    const auto point = touchPoint(query);
+    return point && drag(*point, *point, 0);
+}
+
+bool AutomationDriver::tap(const View& view) {
+    const auto point = touchPoint(view);
+    return point && drag(*point, *point, 0);
+}
+
+namespace {
+
+Point between(Point from, Point to, double fraction) {
+    return {from.x + (to.x - from.x) * fraction, from.y + (to.y - from.y) * fraction};
+}
+
+}  // namespace
+
+void AutomationDriver::inFrames(double seconds, const std::function<void(double fraction)>& move) {
+    const double duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    const int frames = duration > 0 ? static_cast<int>(std::ceil(duration / kPollInterval - 1e-9)) : 0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        loop_.runFor(kit::seconds(duration / frames));
+        move(static_cast<double>(frame) / frames);
+    }
+    if (frames == 0) {
+        move(1);
+    }
+}
+
+bool AutomationDriver::drag(Point from, Point to, double seconds) {
+    settle();
+    pointer_.press(from);
+    loop_.runUntilIdle();
+    if (from != to || seconds > 0) {
+        inFrames(seconds, [&](double fraction) { pointer_.move(between(from, to, fraction)); });
+    }
+    loop_.runUntilIdle();
+    pointer_.release(to);
+    settle();
+    return true;
+}
+
+bool AutomationDriver::swipe(const ViewQuery& query, Direction direction) {
+    const auto from = touchPoint(query);
+    if (!from) {
+        return false;
+    }
+    Point to = *from;
+    switch (direction) {
+        case Direction::Up: to.y -= kSwipeDistance; break;
+        case Direction::Down: to.y += kSwipeDistance; break;
+        case Direction::Left: to.x -= kSwipeDistance; break;
+        case Direction::Right: to.x += kSwipeDistance; break;
+    }
+    return drag(*from, to, kSwipeDuration);
+}
+
+bool AutomationDriver::pinch(const ViewQuery& query, double scale) {
+    if (!std::isfinite(scale) || scale <= 0) {
+        return fail("a pinch needs a positive scale");
+    }
     settle();
     const auto view = findView(query);
     if (!view) {
         return fail("no view shows " + query.description());
     }
-    return tap(*view);
-}
-
-bool AutomationDriver::tap(const View& view) {
-    settle();
-    if (!isShown(view)) {
-        return fail("the view does not show");
+    const auto center = touchPoint(*view);
+    if (!center) {
+        return false;
     }
-    const Rect bounds = view.bounds();
-    const Point point = view.convertPointToView(bounds.center(), nullptr);
-    const View* hit = window_.hitTest(point, nullptr);
-    const bool reaches = hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
-    if (!reaches) {
-        return fail(hit ? "another view (" + classNameOf(*hit) + ") would take the touch"
-                        : "nothing takes a touch there");
-    }
-    pointer_.press(point);
+    const Size size = view->bounds().size;
+    const double start = std::min(kPinchSpan, std::min(size.width, size.height) / 2) / 2;
+    const auto fingers = [&](double half) {
+        return std::pair{Point{center->x - half, center->y}, Point{center->x + half, center->y}};
+    };
+    auto [first, second] = fingers(start);
+    pointer_.press({{0, first}, {1, second}});
     loop_.runUntilIdle();
-    pointer_.release(point);
+    inFrames(kPinchDuration, [&](double fraction) {
+        std::tie(first, second) = fingers(start * (1 + (scale - 1) * fraction));
+        pointer_.move({{0, first}, {1, second}});
+    });
+    loop_.runUntilIdle();
+    pointer_.release({{0, first}, {1, second}});
     settle();
     return true;
 }
@@ -189,6 +296,16 @@ bool AutomationDriver::deleteBackward() {
         return fail("nothing takes keyboard input");
     }
     responder->deleteBackward();
+    settle();
+    return true;
+}
+
+bool AutomationDriver::pressKey(Key key) {
+    Responder* responder = window_.firstResponder();
+    if (!responder) {
+        return fail("nothing takes keyboard input");
+    }
+    responder->keyPressed(key);
     settle();
     return true;
 }

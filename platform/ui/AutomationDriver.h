@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Point.h"
+#include "platform/ui/Key.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +23,11 @@ class Window;
 
 // Which views to find: those showing a text (a label's text, a button's current title, a text
 // field's text), those of a class (the name without its namespace: "Button", "TabBarButton", or
-// the client's own class names) or those with a tag. With several, `index` picks one, in the
-// order of the view tree (a view before its subviews, subviews in their order).
+// the client's own class names), those with a tag, or empty text fields showing a placeholder.
+// With several, `index` picks one, in the order of the view tree (a view before its subviews,
+// subviews in their order).
 struct ViewQuery {
-    enum class Kind { Text, ClassName, Tag };
+    enum class Kind { Text, ClassName, Tag, Placeholder };
 
     Kind kind = Kind::Text;
     std::string value;
@@ -33,22 +37,34 @@ struct ViewQuery {
     static ViewQuery withText(std::string text, std::size_t index = 0);
     static ViewQuery withClassName(std::string name, std::size_t index = 0);
     static ViewQuery withTag(long tag, std::size_t index = 0);
-    // "text "OK"", "class Button #2", "tag 7".
+    static ViewQuery withPlaceholder(std::string placeholder, std::size_t index = 0);
+    // "text "OK"", "class Button #2", "tag 7", "placeholder "Name"".
     std::string description() const;
 };
 
 // Drives the application's window for end-to-end tests the way UI test tools on phones do: it
-// finds the views that show, taps them through the same pointer a person's finger goes through
-// (so hit-testing, gesture recognizers and controls decide what happens), types into the first
-// responder as the keyboard does, lets the run loop's clock move on or waits for a view to show,
-// and writes what the screen shows. Under a manual clock, waiting moves the clock; under the
-// system clock it waits for real. Every operation runs the work it causes and draws the frame.
+// finds the views that show, taps, drags, swipes and pinches them through the same pointer a
+// person's fingers go through (so hit-testing, gesture recognizers and controls decide what
+// happens), types and presses keys into the first responder as the keyboard does, lets the run
+// loop's clock move on or waits for a view to show, and writes what the screen shows. Gestures
+// move their fingers once a frame of the loop's clock. Under a manual clock, gestures and waits
+// move the clock and take no time; under the system clock they take their time for real. Every
+// operation runs the work it causes and draws the frame.
 // The objects given must outlive the driver (a host's window, pointer and compositor). Main
 // thread only.
 class AutomationDriver {
 public:
-    // How often waitForView looks.
+    // How often waitForView looks, and how often a gesture moves its fingers.
     static constexpr double kPollInterval = 1.0 / 60;
+    // A swipe: a flick this far from the view's centre, this quickly.
+    static constexpr double kSwipeDistance = 100;
+    static constexpr double kSwipeDuration = 0.1;
+    // A pinch: two fingers level with the view's centre, at most this far apart at first (half the
+    // view's shorter side when that is less), moving for this long.
+    static constexpr double kPinchSpan = 100;
+    static constexpr double kPinchDuration = 0.5;
+
+    enum class Direction { Up, Down, Left, Right };
 
     AutomationDriver(Window& window, PointerInput& pointer, Compositor& compositor, RunLoop& loop);
 
@@ -65,13 +81,31 @@ public:
     // The view's class name without its namespace.
     static std::string classNameOf(const View& view);
 
+    // After the pending work: whether a view of the query shows (shown) or none does (!shown).
+    // False, with the reason in lastError, otherwise.
+    bool expectView(const ViewQuery& query, bool shown);
+
     // Taps the centre of the view. Refused (false, see lastError) when the view does not show or
     // something else (not the view, its subviews or its superviews) would take the touch there.
     bool tap(const ViewQuery& query);
     bool tap(const View& view);
+    // Where a finger on the view lands: its centre in the window. Nothing (see lastError) when the
+    // view does not show or something else (not the view, its subviews or its superviews) would
+    // take the touch there.
+    std::optional<Point> touchPoint(const ViewQuery& query);
+    std::optional<Point> touchPoint(const View& view);
+    // One finger down at `from`, moved to `to` at an even pace over `seconds` of the clock, and
+    // lifted there. Points are in the window.
+    bool drag(Point from, Point to, double seconds);
+    // A flick from the view's centre in the direction (kSwipeDistance in kSwipeDuration).
+    bool swipe(const ViewQuery& query, Direction direction);
+    // Two fingers either side of the view's centre, moved apart (scale above 1) or together until
+    // their distance is `scale` times what it was (kPinchDuration), then lifted.
+    bool pinch(const ViewQuery& query, double scale);
     // Text and the delete key for the first responder; false when there is none.
     bool typeText(std::string_view text);
     bool deleteBackward();
+    bool pressKey(Key key);
     // Runs the loop for that much of its clock's time.
     void advance(double seconds);
     // Runs the loop until a view of the query shows, or `timeout` seconds of the clock have passed.
@@ -87,6 +121,9 @@ public:
 private:
     void settle();
     bool fail(std::string message);
+    // Runs the loop for `seconds` in frames of about kPollInterval, calling `move` after each
+    // with the fraction of the time gone (once with 1 when there is no time).
+    void inFrames(double seconds, const std::function<void(double fraction)>& move);
 
     Window& window_;
     PointerInput& pointer_;

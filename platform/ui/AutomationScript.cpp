@@ -2,7 +2,9 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "platform/graphics/Point.h"
 #include "platform/ui/AutomationDriver.h"
+#include "platform/ui/Key.h"
 
 #include <charconv>
 #include <limits>
@@ -31,6 +33,8 @@ std::optional<std::vector<std::string>> tokenize(std::string_view line) {
         } else if (c == '"') {
             quoted = true;
             inToken = true;
+        } else if (c == '#' && !inToken) {
+            break;  // a comment to the end of the line
         } else if (c == ' ' || c == '\t' || c == '\r') {
             if (inToken) {
                 tokens.push_back(std::move(current));
@@ -69,6 +73,34 @@ std::optional<long> integer(const std::string& text, long minimum) {
     return value;
 }
 
+// A point "X,Y" in screen points.
+std::optional<Point> point(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) {
+        return std::nullopt;
+    }
+    double x = 0;
+    double y = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto first = std::from_chars(begin, begin + comma, x);
+    const auto second = std::from_chars(begin + comma + 1, end, y);
+    if (first.ec != std::errc() || first.ptr != begin + comma || second.ec != std::errc() || second.ptr != end ||
+        !std::isfinite(x) || !std::isfinite(y)) {
+        return std::nullopt;
+    }
+    return Point{x, y};
+}
+
+std::optional<AutomationDriver::Direction> direction(const std::string& text) {
+    using Direction = AutomationDriver::Direction;
+    if (text == "up") return Direction::Up;
+    if (text == "down") return Direction::Down;
+    if (text == "left") return Direction::Left;
+    if (text == "right") return Direction::Right;
+    return std::nullopt;
+}
+
 bool hasPrefixThenValue(const std::string& token, std::string_view prefix, std::string& value) {
     if (token.size() <= prefix.size() || token.compare(0, prefix.size(), prefix) != 0) {
         return false;
@@ -85,6 +117,8 @@ std::optional<ViewQuery> query(const std::string& selector, const std::string* i
         query = ViewQuery::withText(value);
     } else if (hasPrefixThenValue(selector, "class=", value)) {
         query = ViewQuery::withClassName(value);
+    } else if (hasPrefixThenValue(selector, "placeholder=", value)) {
+        query = ViewQuery::withPlaceholder(value);
     } else if (hasPrefixThenValue(selector, "tag=", value)) {
         const auto tag = integer(value, std::numeric_limits<long>::min());
         if (!tag) {
@@ -104,23 +138,56 @@ std::optional<ViewQuery> query(const std::string& selector, const std::string* i
     return query;
 }
 
+// The view of a step whose first arguments are a selector and, when there are `withIndex`
+// arguments, an index.
+std::optional<ViewQuery> queryOf(const std::vector<std::string>& args, std::size_t withIndex) {
+    return query(args[0], args.size() == withIndex ? &args[1] : nullptr);
+}
+
+// Why an end of a drag is neither a point nor a view selector; empty when it is one.
+std::string checkEnd(const std::string& end) {
+    // A bare word with a comma is meant as a point; text=... finds a text with a comma.
+    const bool meantAsPoint = end.find(',') != std::string::npos && end.find('=') == std::string::npos;
+    if (point(end) || (!meantAsPoint && query(end, nullptr))) {
+        return {};
+    }
+    return "not a point or a view selector: " + end;
+}
+
 // Why the step cannot run; empty when it can.
 std::string check(const AutomationScript::Step& step) {
     const auto& args = step.arguments;
     const std::size_t n = args.size();
     const std::string& c = step.command;
-    if (c == "tap" || c == "expect") {
+    if (c == "tap" || c == "expect" || c == "expect-not") {
         if (n < 1 || n > 2) return c + " takes a view and an optional index";
-        if (!query(args[0], n == 2 ? &args[1] : nullptr)) return "not a view selector: " + args[0];
+        if (!queryOf(args, 2)) return "not a view selector: " + args[0];
     } else if (c == "wait") {
-        if (n < 1 || n > 2) return "wait takes a view and an optional time in seconds";
-        if (!query(args[0], nullptr)) return "not a view selector: " + args[0];
-        if (n == 2 && !number(args[1])) return "not a time in seconds: " + args[1];
+        if (n < 1 || n > 3) return "wait takes a view, an optional index and an optional time in seconds";
+        if (!queryOf(args, 3)) return "not a view selector: " + args[0];
+        if (n > 1 && !number(args[n - 1])) return "not a time in seconds: " + args[n - 1];
+    } else if (c == "drag") {
+        if (n != 3) return "drag takes two points or views and a time in seconds";
+        for (const std::string& end : {args[0], args[1]}) {
+            if (std::string problem = checkEnd(end); !problem.empty()) return problem;
+        }
+        if (!number(args[2])) return "not a time in seconds: " + args[2];
+    } else if (c == "swipe") {
+        if (n < 2 || n > 3) return "swipe takes a view, an optional index and a direction";
+        if (!queryOf(args, 3)) return "not a view selector: " + args[0];
+        if (!direction(args[n - 1])) return "not up, down, left or right: " + args[n - 1];
+    } else if (c == "pinch") {
+        if (n < 2 || n > 3) return "pinch takes a view, an optional index and a scale";
+        if (!queryOf(args, 3)) return "not a view selector: " + args[0];
+        if (const auto scale = number(args[n - 1]); !scale || *scale <= 0) return "not a scale: " + args[n - 1];
     } else if (c == "type") {
         if (n != 1) return "type takes one text";
     } else if (c == "delete") {
         if (n > 1) return "delete takes an optional count";
         if (n == 1 && !integer(args[0], 1)) return "not a count: " + args[0];
+    } else if (c == "key") {
+        if (n != 1) return "key takes a key name";
+        if (!keyNamed(args[0])) return "not a key: " + args[0];
     } else if (c == "advance") {
         if (n != 1 || !number(args[0])) return "advance takes a time in seconds";
     } else if (c == "snapshot") {
@@ -190,19 +257,31 @@ std::optional<std::filesystem::path> AutomationScript::scriptPath(int argc, cons
 }
 
 bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
+    // An end of a drag: a point, or the centre of a view.
+    const auto dragEnd = [&driver](const std::string& end) -> std::optional<Point> {
+        if (const auto p = point(end)) {
+            return p;
+        }
+        return driver.touchPoint(*query(end, nullptr));
+    };
     for (const Step& step : steps_) {
         const auto& args = step.arguments;
         const std::string& c = step.command;
         bool done = true;
-        std::string reason;
         if (c == "tap") {
-            done = driver.tap(*query(args[0], args.size() == 2 ? &args[1] : nullptr));
-        } else if (c == "expect") {
-            const ViewQuery wanted = *query(args[0], args.size() == 2 ? &args[1] : nullptr);
-            done = driver.findView(wanted) != nullptr;
-            reason = "no view shows " + wanted.description();
+            done = driver.tap(*queryOf(args, 2));
+        } else if (c == "expect" || c == "expect-not") {
+            done = driver.expectView(*queryOf(args, 2), c == "expect");
         } else if (c == "wait") {
-            done = driver.waitForView(*query(args[0], nullptr), args.size() == 2 ? *number(args[1]) : kDefaultWait);
+            done = driver.waitForView(*queryOf(args, 3), args.size() > 1 ? *number(args.back()) : kDefaultWait);
+        } else if (c == "drag") {
+            const auto from = dragEnd(args[0]);
+            const auto to = from ? dragEnd(args[1]) : std::nullopt;
+            done = to && driver.drag(*from, *to, *number(args[2]));
+        } else if (c == "swipe") {
+            done = driver.swipe(*queryOf(args, 3), *direction(args.back()));
+        } else if (c == "pinch") {
+            done = driver.pinch(*queryOf(args, 3), *number(args.back()));
         } else if (c == "type") {
             done = driver.typeText(args[0]);
         } else if (c == "delete") {
@@ -210,13 +289,15 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
             for (long i = 0; i < count && done; ++i) {
                 done = driver.deleteBackward();
             }
+        } else if (c == "key") {
+            done = driver.pressKey(*keyNamed(args[0]));
         } else if (c == "advance") {
             driver.advance(*number(args[0]));
         } else if (c == "snapshot") {
             done = driver.writeSnapshot(args[0]);
         }
         if (!done) {
-            error = format("line %d: %s", step.line, (reason.empty() ? driver.lastError() : reason).c_str());
+            error = format("line %d: %s", step.line, driver.lastError().c_str());
             return false;
         }
     }

@@ -14,19 +14,31 @@ struct ViewQuery;
 // A script for the automation driver: one step a line, run in order until one fails. The client
 // runs the file given with `--script FILE` once it has launched, in place of its event loop.
 //
-//     # a comment; blank lines are skipped
+//     # a comment; blank lines are skipped, and a # starting a word ends a step's line
 //     tap 确定                 tap the view showing the text "确定"
 //     tap "Sign in" 1          ...the second view showing "Sign in"
-//     tap class=Button 2       ...the third Button; tag=7 finds by tag; text="a b" by text
+//     tap class=Button 2       ...the third Button; tag=7 finds by tag; text="a b" by text;
+//                              placeholder=手机号 an empty text field by its placeholder
+//     drag 180,500 180,200 0.5 a finger from one point to another (screen points) in 0.5 s;
+//                              either end may be a view (tap's selector, no index): its centre
+//     swipe class=TableView up a flick from the view's centre: up, down, left or right
+//     swipe tag=3 1 left       ...the second view with tag 3
+//     pinch tag=9 2            two fingers either side of the view's centre, twice as far apart
+//     pinch tag=9 1 0.5        ...the second view with tag 9, half as far apart
 //     type "张三"              type into the first responder
 //     delete 3                 the delete key, 3 times (once without a count)
+//     key return               a key into the first responder: return, tab, escape,
+//                              backspace, up, down, left, right
 //     wait text=OK 10          wait until a view shows "OK", at most 10 s (5 without a limit)
+//     wait OK 1 10             ...until a second view shows "OK"
 //     advance 0.5              let 0.5 s of the clock pass
-//     expect 确定              fail unless a view shows the text
+//     expect 确定              fail unless a view shows the text (an index as for tap)
+//     expect-not 错误          fail while a view shows the text (an index as for tap)
 //     snapshot out/screen.png  write the screen as PNG
 //
 // Arguments are separated by blanks; double quotes keep blanks in an argument, and a backslash in
-// quotes keeps the next character as it is.
+// quotes keeps the next character as it is. Times are seconds of the loop's clock: under the
+// manual clock of a headless test, a script takes no wall time.
 class AutomationScript {
 public:
     struct Step {

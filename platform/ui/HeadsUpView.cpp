@@ -3,8 +3,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 
 #include <algorithm>
 

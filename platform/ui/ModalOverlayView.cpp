@@ -1,6 +1,6 @@
 #include "platform/ui/ModalOverlayView.h"
 
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/ViewAnimationOptions.h"
 #include "platform/ui/Window.h"
 

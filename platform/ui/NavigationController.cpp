@@ -1,7 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/core/Log.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"

@@ -62,4 +62,12 @@ void Responder::deleteBackward() {}
 
 void Responder::setMarkedText(const std::string&) {}
 
+void Responder::keyPressed(Key key) {
+    switch (key) {
+        case Key::Return: insertText("\n"); break;
+        case Key::Backspace: deleteBackward(); break;
+        default: break;
+    }
+}
+
 }  // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Key.h"
 #include "platform/ui/Touch.h"
 
 #include <memory>
@@ -43,6 +44,9 @@ public:
     virtual void insertText(const std::string& text);
     virtual void deleteBackward();
     virtual void setMarkedText(const std::string& text);
+    // A key that is not text. By default the return key inserts a line break and the backspace
+    // key deletes backward; the others do nothing.
+    virtual void keyPressed(Key key);
 
 protected:
     // The window whose first responder this may be.

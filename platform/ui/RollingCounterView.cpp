@@ -2,9 +2,9 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/TimingFunction.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/DisplayLink.h"
+#include "platform/layers/TimingFunction.h"
 
 #include <algorithm>
 #include <cmath>

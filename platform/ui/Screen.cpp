@@ -1,12 +1,13 @@
 #include "platform/ui/Screen.h"
 
 #include "platform/core/Device.h"
+#include "platform/core/Runtime.h"
 
 namespace kit {
 
-const Screen& Screen::mainScreen() {
-    static constexpr Screen screen({0, 0, Device::kScreenWidth, Device::kScreenHeight}, Device::kScreenScale);
-    return screen;
+Screen Screen::mainScreen() {
+    const Device::ScreenMetrics metrics = Runtime::exists() ? Device::currentDevice().screen() : Device::ScreenMetrics{};
+    return Screen({0, 0, metrics.width, metrics.height}, metrics.scale);
 }
 
 }  // namespace kit

@@ -9,8 +9,9 @@ class Screen {
 public:
     constexpr Screen(Rect bounds, double scale) : bounds_(bounds), scale_(scale) {}
 
-    // The device's screen: 375 x 667 points at scale 2.
-    static const Screen& mainScreen();
+    // The current runtime's device screen (the setting "device.screen", read at start): 375 x 667
+    // points at scale 2 by default, and without a runtime.
+    static Screen mainScreen();
 
     constexpr Rect bounds() const { return bounds_; }
     constexpr double scale() const { return scale_; }

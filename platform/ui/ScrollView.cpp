@@ -1,13 +1,13 @@
 #include "platform/ui/ScrollView.h"
 
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/DisplayLink.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/TimingFunction.h"
 #include "platform/ui/GestureRecognizerDelegate.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TimingFunction.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "platform/ui/SideMenuViewController.h"
 
+#include "platform/layers/Layer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/SideMenuViewControllerDelegate.h"
 #include "platform/ui/View.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TableViewIndex.h"
 

@@ -1,9 +1,9 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 
 #include <algorithm>
 #include <cmath>

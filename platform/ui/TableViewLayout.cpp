@@ -4,8 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/TableViewIndex.h"
 
 #include <algorithm>

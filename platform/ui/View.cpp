@@ -1,9 +1,10 @@
 #include "platform/ui/View.h"
 
 #include "platform/graphics/Transform3D.h"
-#include "platform/ui/AnimationEngine.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/ViewAnimationBlock.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -313,6 +314,8 @@ void View::draw(GraphicsContext&, const Rect&) {}
 void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
 void View::drawLayer(Layer&, GraphicsContext& context, const Rect& dirty) { draw(context, dirty); }
+
+void View::layerWillChangeValue(Layer& layer, std::string_view key) { ViewAnimationBlock::recordChange(layer, key); }
 
 // Events.
 

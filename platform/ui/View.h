@@ -5,7 +5,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
-#include "platform/ui/LayerDelegate.h"
+#include "platform/layers/LayerDelegate.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimationOptions.h"
 
@@ -154,6 +154,7 @@ public:
     // LayerDelegate.
     void drawLayer(Layer& layer, GraphicsContext& context, const Rect& dirty) override;
     void layoutSublayersOfLayer(Layer& layer) override;
+    void layerWillChangeValue(Layer& layer, std::string_view key) override;
 
 protected:
     // For views backed by a layer of another kind (a shape or gradient layer).

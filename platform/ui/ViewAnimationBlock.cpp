@@ -1,10 +1,10 @@
 #include "platform/ui/ViewAnimationBlock.h"
 
 #include "platform/core/Runtime.h"
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/SpringAnimation.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/BasicAnimation.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/SpringAnimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AnimatableValue.h"
+#include "platform/layers/AnimatableValue.h"
 #include "platform/ui/ViewAnimationOptions.h"
 
 #include <functional>

@@ -119,6 +119,22 @@ protected:
     PushUnreachableBindTest() : PushClientTest({{"push", {{"bindBase", "https://127.0.0.1:1/push/bind/"}}}}) {}
 };
 
+// The requests carry the application key: an http bind address is never used, though the
+// settings allow plain http for the API.
+class PushPlainHttpBindTest : public PushClientTest {
+protected:
+    PushPlainHttpBindTest() : PushClientTest({{"push", {{"bindBase", "http://127.0.0.1:1/push/bind/"}}}}) {}
+};
+
+TEST_F(PushPlainHttpBindTest, ABindOverPlainHttpIsRefusedBeforeItConnects) {
+    ASSERT_TRUE(runtime().settings().boolean("api.allowPlainHttp").value_or(false));
+    registerClient();
+    ASSERT_TRUE(waitFor([&] { return !delegate_->errors().empty(); }));
+    const auto error = delegate_->errors()[0];
+    ASSERT_TRUE(error.transportError);
+    EXPECT_EQ(error.transportError->kind, kit::TransportError::Kind::InsecureAddress);
+}
+
 TEST_F(PushUnreachableBindTest, AFailedExchangeKeepsTheFlagSoTheSameValueIsSentAgain) {
     storeIssuedDeviceId();
     keychain_.setText(kZOVAPushuserid, "A");

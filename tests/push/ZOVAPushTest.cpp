@@ -1,6 +1,7 @@
 #include "push/ZOVAPush.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 #include "push/PushKeychain.h"
 #include "tests/support/TestRuntime.h"
 
@@ -20,6 +21,28 @@ TEST(ZOVAPushHelpers, Sha1OfDataIsFortyLowerCaseHexDigits) {
 TEST(ZOVAPushHelpers, TokenBytesBecomeLowerCaseHexInByteOrder) {
     EXPECT_EQ(ZOVAPush::hexString(std::string("\x0a\xff\x00\x10", 4)), "0aff0010");
     EXPECT_EQ(ZOVAPush::hexString(""), "");
+}
+
+TEST(ZOVAPushHelpers, AnAddressOtherThanHttpsIsNamedByItsSetting) {
+    struct Case {
+        kit::Json push;
+        const char* setting;  // null: accepted
+    };
+    const Case cases[] = {
+        {{{"bindBase", "https://push.example/bind/"}, {"reportBase", "HTTPS://push.example/report/"}}, nullptr},
+        {kit::Json::object(), nullptr},
+        {{{"bindBase", "http://push.example/bind/"}, {"reportBase", "https://push.example/report/"}}, "push.bindBase"},
+        {{{"bindBase", "https://push.example/bind/"}, {"reportBase", "http://push.example/report/"}}, "push.reportBase"},
+        {{{"reportBase", "ftp://push.example/"}}, "push.reportBase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.push.dump());
+        const auto setting = ZOVAPush::insecureAddressSetting(kit::Settings(kit::Json{{"push", c.push}}));
+        EXPECT_EQ(setting.has_value(), c.setting != nullptr);
+        if (setting && c.setting) {
+            EXPECT_EQ(*setting, c.setting);
+        }
+    }
 }
 
 TEST(ZOVAPushHelpers, DefaultTypesFollowTheSystemVersion) {

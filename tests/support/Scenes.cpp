@@ -4,9 +4,9 @@
 #include "platform/graphics/FontLibrary.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/layers/GradientLayer.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/ShapeLayer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <cmath>

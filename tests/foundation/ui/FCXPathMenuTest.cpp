@@ -1,6 +1,6 @@
 #include "foundation/ui/FCXPathMenu.h"
 #include "platform/graphics/ImageCatalog.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "tests/platform/ui/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,28 @@ TEST_F(PathMenuTest, OpensAndClosesAtTheChosenInstants) {
     env_.runFor(0.2);
     for (const auto& item : items) EXPECT_TRUE(item->isHidden());
     EXPECT_EQ(menu->mainButton()->transform(), kit::AffineTransform::rotation(0));
+}
+
+TEST_F(PathMenuTest, AMenuReopenedWhileClosingEndsOpenWithItsItemsShown) {
+    tap(center);
+    settle(0.6);
+    tap(center);
+    env_.runFor(0.2);  // the close is under way
+    menu->mainButtonAction();
+    EXPECT_TRUE(menu->isExpanding());
+    settle(1);
+    EXPECT_TRUE(menu->isExpanding());
+    for (const auto& item : items) {
+        EXPECT_FALSE(item->isHidden());
+        expectNear(item->center(), item->endPoint(), "open centre");
+    }
+    EXPECT_NEAR(menu->mainButton()->transform().b, std::sin(-kPi / 4), 1e-9);
+
+    // Closed again, it hides its items once the close has run.
+    tap(center);
+    settle(1);
+    EXPECT_FALSE(menu->isExpanding());
+    for (const auto& item : items) EXPECT_TRUE(item->isHidden());
 }
 
 TEST_F(PathMenuTest, AnItemTapReportsItsTagThenClosesAndHidesTheItems) {

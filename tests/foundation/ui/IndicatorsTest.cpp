@@ -5,11 +5,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/layers/Animation.h"
+#include "platform/layers/Layer.h"
 #include "platform/services/ApplicationNotifications.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "tests/platform/ui/ControlTestSupport.h"
 
 #include <gtest/gtest.h>

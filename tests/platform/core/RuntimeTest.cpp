@@ -53,6 +53,7 @@ TEST(SettingsTest, TheExampleFileIsValidJson) {
     const auto example = Settings::load(zova::test::sourceRoot() / "resources" / "settings.example.json", error);
     ASSERT_TRUE(example.has_value()) << error;
     EXPECT_TRUE(example->string("api.httpsBase").has_value());
+    EXPECT_TRUE(Device::screenFromSettings(*example, error).has_value()) << error;
 }
 
 TEST(BundleTest, InfoKeysAndResourcesWithPlacedFilesFirst) {
@@ -95,6 +96,36 @@ TEST(DeviceTest, LanguagesFromTheEnvironment) {
     }
     ::setenv("LANGUAGE", keepLanguage.c_str(), 1);
     ::setenv("LANG", keepLang.c_str(), 1);
+}
+
+TEST(DeviceTest, TheScreenComesFromItsSettingOrIsRefusedWithItsKey) {
+    struct Case {
+        const char* settings;
+        bool valid;
+        Device::ScreenMetrics screen;
+    };
+    const Case cases[] = {
+        {"{}", true, {375, 667, 2}},
+        {R"({"device": {"screen": {"width": 320, "height": 568, "scale": 2}}})", true, {320, 568, 2}},
+        {R"({"device": {"screen": {"width": 414, "height": 736, "scale": 3}}})", true, {414, 736, 3}},
+        {R"({"device": {"screen": "414x736"}})", false, {}},
+        {R"({"device": {"screen": {"width": 414, "height": 736}}})", false, {}},
+        {R"({"device": {"screen": {"width": 0, "height": 736, "scale": 2}}})", false, {}},
+        {R"({"device": {"screen": {"width": 414, "height": 736, "scale": 0.5}}})", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::string error;
+        const auto screen = Device::screenFromSettings(Settings(Json::parse(c.settings)), error);
+        ASSERT_EQ(screen.has_value(), c.valid);
+        if (screen) {
+            EXPECT_EQ(screen->width, c.screen.width);
+            EXPECT_EQ(screen->height, c.screen.height);
+            EXPECT_EQ(screen->scale, c.screen.scale);
+        } else {
+            EXPECT_NE(error.find("\"device.screen\""), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(RuntimeTest, DeviceAndBundleComeFromSettingsAndTheVendorIdStays) {

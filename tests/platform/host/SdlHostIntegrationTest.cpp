@@ -25,12 +25,25 @@ public:
     void insertText(const std::string& text) override { log.push_back("text:" + text); }
     void deleteBackward() override { log.push_back("delete"); }
     void setMarkedText(const std::string& text) override { log.push_back("marked:" + text); }
+    // Return and backspace keep their default: a line break and the delete key.
+    void keyPressed(Key key) override {
+        if (key == Key::Return || key == Key::Backspace) {
+            View::keyPressed(key);
+        } else {
+            log.push_back("key:" + std::to_string(static_cast<int>(key)));
+        }
+    }
     std::vector<std::string> log;
 
 private:
     void add(const std::string& what, const TouchSet& touches) {
-        const Point p = touches.front()->locationInView(this);
-        log.push_back(what + "@" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+        std::string where;
+        for (const auto& touch : touches) {
+            const Point p = touch->locationInView(this);
+            where += (where.empty() ? "" : "&") + std::to_string(static_cast<int>(p.x)) + "," +
+                     std::to_string(static_cast<int>(p.y));
+        }
+        log.push_back(what + "@" + where);
     }
 };
 
@@ -77,6 +90,31 @@ TEST_F(SdlWindow, TheMouseIsOneFingerInScreenPixels) {
     EXPECT_EQ(tracker->log, (std::vector<std::string>{"began@10,20", "moved@30,20", "ended@30,25"}));
 }
 
+TEST_F(SdlWindow, TheWheelAndCtrlDragPinchWhereTheMousePoints) {
+    if (!host) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    tracker->setFrame({50, 100, 200, 100});
+    host->handleEvent(mouse(SDL_MOUSEMOTION, 300, 300));  // points (150, 150); no button: no touch
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    host->handleEvent(wheel);  // two fingers 100 points apart, then 10% further
+    EXPECT_EQ(tracker->log, (std::vector<std::string>{"began@50,50&150,50", "moved@45,50&155,50"}));
+    env_.runFor(SdlHost::kWheelPinchEnd);
+    EXPECT_EQ(tracker->log.back(), "ended@45,50&155,50");
+    EXPECT_FALSE(host->pointer().isPressed());
+
+    tracker->log.clear();
+    SDL_SetModState(KMOD_LCTRL);
+    host->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 300, 300));
+    host->handleEvent(mouse(SDL_MOUSEMOTION, 320, 300));  // one finger follows, the other mirrors it
+    host->handleEvent(mouse(SDL_MOUSEBUTTONUP, 320, 300));
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(tracker->log, (std::vector<std::string>{"began@50,50&150,50", "moved@40,50&160,50",
+                                                      "ended@40,50&160,50"}));
+    EXPECT_FALSE(host->pointer().isPressed());
+}
+
 TEST_F(SdlWindow, KeysAndInputMethodTextReachTheFirstResponder) {
     if (!host) GTEST_SKIP() << "SDL's dummy video driver is not available";
     ASSERT_TRUE(tracker->becomeFirstResponder());
@@ -95,7 +133,14 @@ TEST_F(SdlWindow, KeysAndInputMethodTextReachTheFirstResponder) {
     for (const SDL_Event& e : {editing, text, backspace, enter}) {
         host->handleEvent(e);
     }
-    EXPECT_EQ(tracker->log, (std::vector<std::string>{"marked:zhong", "text:中", "delete", "text:\n"}));
+    for (const SDL_Keycode code : {SDLK_TAB, SDLK_ESCAPE, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_a}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = code;
+        host->handleEvent(key);
+    }
+    EXPECT_EQ(tracker->log, (std::vector<std::string>{"marked:zhong", "text:中", "delete", "text:\n", "key:1", "key:2",
+                                                      "key:4", "key:5", "key:6", "key:7"}));
 }
 
 TEST_F(SdlWindow, TheWindowIsUpdatedOnlyAfterAChange) {

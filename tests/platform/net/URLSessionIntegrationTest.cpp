@@ -227,6 +227,22 @@ TEST_F(URLSessionTest, PlainHttpIsRefusedUnlessAllowed) {
     EXPECT_EQ(reply.error->kind, Kind::InsecureAddress);
 }
 
+TEST_F(URLSessionTest, ARequestForHttpsOnlyIsRefusedOverPlainHttpEvenWhereItIsAllowed) {
+    URLSession session(env_.loop(), plainHttp());
+    std::vector<kit::HttpResult> results;
+    for (const bool httpsOnly : {true, false}) {
+        kit::HttpRequest request;
+        request.url = server_.url("/echo");
+        request.httpsOnly = httpsOnly;
+        session.send(std::move(request), [&](kit::HttpResult result) { results.push_back(std::move(result)); });
+        ASSERT_TRUE(env_.runUntil([&] { return results.size() == (httpsOnly ? 1u : 2u); }));
+    }
+    const auto* refused = std::get_if<kit::TransportError>(&results[0]);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, Kind::InsecureAddress);
+    EXPECT_TRUE(std::holds_alternative<kit::HttpResponse>(results[1]));
+}
+
 TEST_F(URLSessionTest, ErrorTextsNeverNameTheAddress) {
     URLSession session(env_.loop(), plainHttp());
     const std::string secret = "token=SECRETTOKEN";

@@ -1,9 +1,9 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/layers/Layer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/HeadsUpView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "tests/platform/ui/SnapshotSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "platform/ui/AnimationEngine.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/AnimationEngine.h"
+#include "platform/layers/Compositor.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/View.h"
 #include "tests/support/TestRuntime.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -32,6 +34,18 @@ protected:
     std::shared_ptr<View> view = std::make_shared<View>(Rect{0, 0, 20, 20});
     std::vector<bool> completions;
 };
+
+TEST_F(AnimationBlocks, AViewOnTheScreenChangesAtOnceOutsideBlocks) {
+    // A layer on the screen would animate such a change on its own; the view, its delegate, keeps
+    // it still.
+    Compositor screen(container->layerPtr(), {200, 200}, 1);
+    screen.renderFrame();
+    view->setAlpha(0.5);
+    view->setCenter({50, 50});
+    EXPECT_TRUE(view->layer().animationKeys().empty());
+    View::animateWithDuration(1, [this] { view->setAlpha(0); });
+    EXPECT_EQ(view->layer().animationKeys(), std::vector<std::string>{"opacity"});
+}
 
 TEST_F(AnimationBlocks, EachCurveAtChosenInstants) {
     struct Case {

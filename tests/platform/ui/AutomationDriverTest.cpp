@@ -40,6 +40,7 @@ protected:
         button->addTarget([this](Control&) { ++taps; }, ControlEvents::TouchUpInside);
         hidden->setText("登录");
         hidden->setHidden(true);
+        field->setPlaceholder("手机号");
         for (const auto& v : std::vector<std::shared_ptr<View>>{title, field, button, hidden}) {
             view()->addSubview(v);
         }
@@ -147,6 +148,20 @@ TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
         {"tap text=\"a b\" 2\nwait class=Button\nwait tag=-3 0.5\ntype \"x \\\" y\"\ndelete\ndelete 2\n"
          "advance 1.5\nexpect OK\nsnapshot a.png",
          nullptr},
+        {"drag 10,20.5 class=TableView 0.5\ndrag text=\"a,b\" 0,0 0\nswipe OK up\nswipe tag=3 1 left\n"
+         "pinch tag=9 2\npinch placeholder=名字 1 0.5\nkey return\nkey right\nexpect-not 错误 1\n"
+         "wait OK 1 10\ntap OK # a comment after the step\ntype \"# kept\"",
+         nullptr},
+        {"drag 10,20 0.5", "line 1: drag takes two points or views and a time in seconds"},
+        {"drag 10,x 0,0 1", "line 1: not a point or a view selector: 10,x"},
+        {"drag 0,0 OK soon", "line 1: not a time in seconds: soon"},
+        {"swipe OK sideways", "line 1: not up, down, left or right: sideways"},
+        {"swipe OK", "line 1: swipe takes a view, an optional index and a direction"},
+        {"pinch OK 0", "line 1: not a scale: 0"},
+        {"pinch tag=x 2", "line 1: not a view selector: tag=x"},
+        {"key enter", "line 1: not a key: enter"},
+        {"wait OK x 1", "line 1: not a view selector: OK"},
+        {"expect-not", "line 1: expect-not takes a view and an optional index"},
         {"tap", "line 1: tap takes a view and an optional index"},
         {"\ntap OK -1", "line 2: not a view selector: OK"},
         {"tap tag=x", "line 1: not a view selector: tag=x"},
@@ -155,7 +170,7 @@ TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
         {"delete 0", "line 1: not a count: 0"},
         {"type \"open", "line 1: a quote is not closed"},
         {"type a b", "line 1: type takes one text"},
-        {"swipe left", "line 1: unknown command: swipe"},
+        {"\n\nscroll down # not a step", "line 3: unknown command: scroll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,7 +182,7 @@ TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
         }
     }
     std::string error;
-    const auto script = AutomationScript::parse("type \"x \\\" y\"\ntap text=\"a b\" 2", error);
+    const auto script = AutomationScript::parse("type \"x \\\" y\"\ntap text=\"a b\" 2 #1", error);
     ASSERT_TRUE(script);
     EXPECT_EQ(script->steps()[0].arguments, std::vector<std::string>{"x \" y"});
     EXPECT_EQ(script->steps()[1].arguments, (std::vector<std::string>{"text=a b", "2"}));
@@ -196,6 +211,25 @@ TEST(AutomationScriptParsing, FindsTheScriptOption) {
         }
         EXPECT_EQ(!error.empty(), c.error);
     }
+}
+
+TEST_F(Driving, ScriptsFindFieldsByPlaceholderPressKeysWaitForTheNthViewAndExpectAbsence) {
+    const auto start = env_.clock().now();
+    env_.loop().postAfter(seconds(1), [this] { form->hidden->setHidden(false); });
+    const std::string text = "tap placeholder=手机号   # the empty field\n"
+                             "type 张三x\n"
+                             "key backspace\n"
+                             "expect-not placeholder=手机号\n"
+                             "expect 张三\n"
+                             "wait 登录 1 3\n"
+                             "expect-not 登录 1\n";
+    std::string error;
+    const auto script = AutomationScript::parse(text, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(script->run(driver, error));
+    EXPECT_EQ(error, "line 7: a view shows text \"登录\" #1");
+    EXPECT_EQ(form->field->text(), "张三");
+    EXPECT_NEAR(toSeconds(env_.clock().now() - start), 1, AutomationDriver::kPollInterval + 1e-9);
 }
 
 TEST_F(Driving, AScriptRunsItsStepsUntilOneFails) {

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/layers/Layer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "tests/platform/ui/SnapshotSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/core/Log.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"

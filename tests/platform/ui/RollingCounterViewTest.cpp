@@ -1,7 +1,7 @@
 #include "platform/ui/RollingCounterView.h"
 
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "platform/ui/SideMenuViewController.h"
 
 #include "platform/host/HeadlessHost.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AutomationDriver.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/SideMenuViewController.h"
 
-#include "platform/ui/Layer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/SideMenuViewControllerDelegate.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Compositor.h"
+#include "platform/layers/Compositor.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestRuntime.h"

@@ -34,7 +34,11 @@ public:
 
 private:
     void add(const std::string& what, const TouchSet& touches) {
-        log_.push_back(name_ + ":" + what + "@" + describe(touches.front()->locationInView(this)));
+        std::string where;
+        for (const auto& touch : touches) {
+            where += (where.empty() ? "" : "&") + describe(touch->locationInView(this));
+        }
+        log_.push_back(name_ + ":" + what + "@" + where);
     }
     Log& log_;
     std::string name_;
@@ -112,6 +116,36 @@ TEST_F(Touches, QuickTapsCountUp) {
     env_.runFor(0.5);
     tap({339, 310});  // too late
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 1}));
+}
+
+TEST_F(Touches, TwoFingersTouchAtOnceAndAFingerThatStaysStillIsNotReported) {
+    finger->press({{0, {35, 35}}, {1, {75, 35}}});
+    finger->move({{1, {65, 35}}});
+    finger->move({{0, {40, 35}}, {1, {70, 35}}});
+    finger->release({{0, {40, 35}}});
+    EXPECT_FALSE(finger->isPressed(0));
+    EXPECT_TRUE(finger->isPressed(1));
+    finger->move({{0, {10, 10}}});  // a finger that is up moves nothing
+    finger->release({{1, {70, 35}}});
+    EXPECT_FALSE(finger->isPressed());
+    EXPECT_EQ(log, (Log{"child:began@5,5&45,5", "child:moved@35,5", "child:moved@10,5&40,5", "child:ended@10,5",
+                        "child:ended@40,5"}));
+
+    // A finger that was not down alone starts no further tap.
+    std::vector<int> counts;
+    struct Counter : View {
+        using View::View;
+        std::vector<int>* counts = nullptr;
+        void touchesBegan(const TouchSet& t, const Event&) override { counts->push_back(t.front()->tapCount()); }
+    };
+    auto counter = std::make_shared<Counter>(Rect{250, 250, 100, 100});
+    counter->counts = &counts;
+    window->addSubview(counter);
+    finger->press({{0, {300, 300}}, {1, {320, 300}}});
+    finger->release({{0, {300, 300}}, {1, {320, 300}}});
+    tap({300, 300});
+    tap({300, 300});
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 2}));
 }
 
 TEST_F(Touches, ATapIsRecognizedAndTheViewsTouchIsCancelled) {

@@ -1,6 +1,8 @@
 #include "platform/ui/View.h"
 
-#include "platform/ui/Layer.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,28 @@ TEST(ViewLayout, SizeToFitKeepsTheOrigin) {
     auto view = std::make_shared<SizedView>(Rect{5, 6, 1, 1});
     view->sizeToFit();
     EXPECT_EQ(view->frame(), Rect(5, 6, 42, 17));
+}
+
+TEST(ViewDrawing, AViewDrawsItsOwnContentClippedToItsBounds) {
+    struct Painter : View {
+        using View::View;
+        Rect dirty;
+        void draw(GraphicsContext& context, const Rect& rect) override {
+            dirty = rect;
+            context.setFillColor(Color::green());
+            context.fillRect({-10, -10, 100, 100});
+        }
+    };
+    auto root = std::make_shared<View>(Rect{0, 0, 40, 40});
+    auto painter = std::make_shared<Painter>(Rect{10, 10, 10, 10});
+    root->addSubview(painter);
+    BitmapContext bitmap({40, 40}, 1);
+    root->layer().renderInContext(bitmap.context());
+    const ImagePtr image = bitmap.makeImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(painter->dirty, Rect(0, 0, 10, 10));
+    EXPECT_EQ(image->pixel(15, 15), Color::green());
+    EXPECT_EQ(image->pixel(25, 15).a, 0);
 }
 
 TEST(ViewGeometry, FrameBoundsAndCenterAgree) {

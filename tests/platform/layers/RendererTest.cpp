@@ -1,0 +1,284 @@
+#include "platform/layers/Renderer.h"
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/layers/GradientLayer.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/ShapeLayer.h"
+#include "tests/platform/layers/LayerOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kit {
+namespace {
+
+// Renders a layer (in its own coordinates) into a small bitmap at scale 1 and reads its pixels.
+class RendererPixels : public ::testing::Test {
+protected:
+    void render(Layer& layer, Size size = {40, 40}, double scale = 1) {
+        BitmapContext bitmap(size, scale);
+        layer.renderInContext(bitmap.context());
+        image_ = bitmap.makeImage();
+        ASSERT_TRUE(image_);
+    }
+
+    Color at(int x, int y) const { return image_->pixel(x, y); }
+
+    static void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance) << "red";
+        EXPECT_NEAR(actual.g, expected.g, tolerance) << "green";
+        EXPECT_NEAR(actual.b, expected.b, tolerance) << "blue";
+        EXPECT_NEAR(actual.a, expected.a, tolerance) << "alpha";
+    }
+
+    static std::shared_ptr<Layer> filled(const Rect& frame, const Color& color) {
+        auto layer = std::make_shared<Layer>();
+        layer->setFrame(frame);
+        layer->setBackgroundColor(color);
+        return layer;
+    }
+
+    ImagePtr image_;
+};
+
+TEST_F(RendererPixels, CornerRadiusRoundsTheBackgroundAndClipsSublayersWhenMasking) {
+    Layer layer;
+    layer.setFrame({0, 0, 20, 20});
+    layer.setBackgroundColor(Color::red());
+    layer.setCornerRadius(10);
+    auto child = filled({0, 0, 20, 10}, Color::blue());
+    layer.addSublayer(child);
+
+    render(layer);
+    expectColor(at(0, 19), Color::clear());      // the background's rounded corner
+    expectColor(at(10, 15), Color::red());
+    expectColor(at(0, 0), Color::blue());        // not masking: the sublayer keeps its corner
+
+    layer.setMasksToBounds(true);
+    render(layer);
+    expectColor(at(0, 0), Color::clear());
+    expectColor(at(10, 5), Color::blue());
+}
+
+TEST_F(RendererPixels, BorderIsDrawnInsideTheBoundsAboveSublayers) {
+    Layer layer;
+    layer.setFrame({0, 0, 20, 20});
+    layer.setBackgroundColor(Color::white());
+    layer.setBorderWidth(2);
+    layer.setBorderColor(Color::green());
+    layer.addSublayer(filled({0, 0, 20, 20}, Color::blue()));
+
+    render(layer);
+    expectColor(at(0, 10), Color::green());
+    expectColor(at(1, 10), Color::green());
+    expectColor(at(2, 10), Color::blue());
+    expectColor(at(20, 10), Color::clear());     // nothing outside
+}
+
+TEST_F(RendererPixels, ShadowFollowsTheContentWithOffsetOpacityAndBlur) {
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    auto caster = filled({10, 10, 10, 10}, Color::white());
+    caster->setShadowOpacity(0.5);
+    caster->setShadowOffset({0, 5});
+    caster->setShadowRadius(0);
+    root.addSublayer(caster);
+
+    render(root);
+    expectColor(at(15, 12), Color::white());           // the layer itself
+    expectColor(at(15, 22), Color::black(0.5));        // its shadow, 5 below, half opaque
+    expectColor(at(15, 26), Color::clear());
+    expectColor(at(9, 15), Color::clear());
+
+    caster->setShadowRadius(4);
+    render(root);
+    // Blurred: the edge of the shadow fades, its middle stays near full strength.
+    const Color edge = at(15, 24);
+    EXPECT_GT(edge.a, 0.05);
+    EXPECT_LT(edge.a, 0.45);
+    EXPECT_GT(at(15, 27).a, 0.0);   // the blur reaches past the sharp shadow's edge
+    EXPECT_EQ(at(35, 15).a, 0.0);
+}
+
+TEST_F(RendererPixels, ShapeDashesRestartOnEverySubpath) {
+    ShapeLayer shape;
+    shape.setFrame({0, 0, 40, 40});
+    Path path;
+    path.moveTo({0, 5});
+    path.lineTo({40, 5});
+    path.moveTo({3, 15});
+    path.lineTo({40, 15});
+    shape.setPath(path);
+    shape.setFillColor(Color::clear());
+    shape.setStrokeColor(Color::black());
+    shape.setLineWidth(2);
+    shape.setLineDashPattern({4, 2});
+
+    render(shape);
+    struct Probe {
+        int x, y;
+        bool inked;
+    };
+    const Probe probes[] = {
+        {1, 5, true}, {3, 5, true}, {4, 5, false}, {5, 5, false}, {6, 5, true}, {10, 5, false},
+        {3, 15, true}, {6, 15, true}, {7, 15, false}, {9, 15, true},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(at(p.x, p.y).a > 0.5, p.inked);
+    }
+}
+
+TEST_F(RendererPixels, StrokeEndLimitsTheStrokeAndItsPresentationValueIsWhatShows) {
+    ShapeLayer shape;
+    shape.setFrame({0, 0, 40, 40});
+    Path path;
+    path.moveTo({0, 10});
+    path.lineTo({40, 10});
+    shape.setPath(path);
+    shape.setStrokeColor(Color::red());
+    shape.setLineWidth(4);
+    shape.setStrokeEnd(0.5);
+
+    render(shape);
+    expectColor(at(10, 10), Color::red());
+    expectColor(at(30, 10), Color::clear());
+
+    ASSERT_TRUE(shape.setPresentationValueForKey("strokeEnd", 1.0));
+    render(shape);
+    expectColor(at(30, 10), Color::red());
+    EXPECT_DOUBLE_EQ(shape.strokeEnd(), 0.5);
+
+    shape.setStrokeStart(0.75);   // start past the end: nothing at all
+    shape.clearPresentationValueForKey("strokeEnd");
+    render(shape);
+    expectColor(at(10, 10), Color::clear());
+}
+
+TEST_F(RendererPixels, GradientRunsBetweenItsPointsAndPadsBeyond) {
+    GradientLayer gradient;
+    gradient.setFrame({0, 0, 40, 40});
+    gradient.setColors({Color::red(), Color::blue()});
+    gradient.setStartPoint({0, 0.25});
+    gradient.setEndPoint({0, 0.75});
+
+    render(gradient);
+    expectColor(at(20, 2), Color::red());                    // before the start: the first colour
+    expectColor(at(20, 38), Color::blue());                  // after the end: the last colour
+    expectColor(at(20, 20), Color(0.5, 0, 0.5), 0.05);       // half way
+
+    gradient.setLocations({0.5, 1});
+    render(gradient);
+    expectColor(at(20, 18), Color::red());                   // the blend starts half way along
+}
+
+TEST_F(RendererPixels, OpacityAppliesToTheSubtreeAsAWhole) {
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    root.setBackgroundColor(Color::white());
+    auto group = std::make_shared<Layer>();
+    group->setFrame({0, 0, 40, 40});
+    group->setOpacity(0.5);
+    group->addSublayer(filled({0, 0, 30, 30}, Color::red()));
+    group->addSublayer(filled({10, 10, 30, 30}, Color::blue()));
+    root.addSublayer(group);
+
+    render(root);
+    // Where the two overlap only the blue one shows, at half strength over white: no red.
+    expectColor(at(20, 20), Color(0.5, 0.5, 1));
+    expectColor(at(5, 5), Color(1, 0.5, 0.5));
+}
+
+TEST_F(RendererPixels, HiddenAndTransparentSubtreesAreSkipped) {
+    std::vector<const Layer*> drawn;
+    test::LayerOwner owner;
+    owner.draw = [&](Layer& layer, GraphicsContext&, const Rect&) { drawn.push_back(&layer); };
+    auto root = owner.make({0, 0, 40, 40});
+    auto hidden = owner.make({0, 0, 20, 20});
+    auto faded = owner.make({0, 0, 20, 20});
+    auto a = owner.make({0, 0, 10, 10});
+    auto b = owner.make({0, 0, 10, 10});
+    root->addSublayer(hidden);
+    root->addSublayer(faded);
+    hidden->addSublayer(a);
+    faded->addSublayer(b);
+    hidden->setHidden(true);
+    faded->setOpacity(0);
+
+    render(*root);
+    EXPECT_EQ(drawn, std::vector<const Layer*>{root.get()});
+    faded->setOpacity(1);
+    drawn.clear();
+    render(*root);
+    EXPECT_EQ(drawn, (std::vector<const Layer*>{root.get(), faded.get(), b.get()}));
+}
+
+TEST_F(RendererPixels, ZPositionOrdersSiblingsStably) {
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    auto first = filled({0, 0, 20, 20}, Color::red());
+    auto second = filled({0, 0, 20, 20}, Color::green());
+    auto third = filled({0, 0, 20, 20}, Color::blue());
+    root.addSublayer(first);
+    root.addSublayer(second);
+    root.addSublayer(third);
+    render(root);
+    expectColor(at(5, 5), Color::blue());
+    third->setZPosition(-1);
+    render(root);
+    expectColor(at(5, 5), Color::green());
+    first->setZPosition(1);
+    render(root);
+    expectColor(at(5, 5), Color::red());
+}
+
+TEST_F(RendererPixels, ContentsAreStretchedOverTheBounds) {
+    BitmapContext source({2, 2}, 1);
+    source.context().setFillColor(Color::red());
+    source.context().fillRect({0, 0, 1, 2});
+    source.context().setFillColor(Color::blue());
+    source.context().fillRect({1, 0, 1, 2});
+    Layer layer;
+    layer.setFrame({0, 0, 40, 20});
+    layer.setContents(source.makeImage());
+
+    render(layer);
+    expectColor(at(5, 10), Color::red());
+    expectColor(at(35, 10), Color::blue());
+}
+
+TEST_F(RendererPixels, OwnersDrawTheirLayersContentClippedToTheBounds) {
+    Rect dirty;
+    test::LayerOwner owner;
+    owner.draw = [&](Layer&, GraphicsContext& context, const Rect& rect) {
+        dirty = rect;
+        context.setFillColor(Color::green());
+        context.fillRect({-10, -10, 100, 100});
+    };
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    root.addSublayer(owner.make({10, 10, 10, 10}));
+
+    render(root);
+    EXPECT_EQ(dirty, Rect(0, 0, 10, 10));
+    expectColor(at(15, 15), Color::green());
+    expectColor(at(25, 15), Color::clear());
+    expectColor(at(5, 5), Color::clear());
+}
+
+TEST_F(RendererPixels, RenderingALayerUsesItsOwnCoordinatesBoundsOriginIncluded) {
+    // A scrolled view rendered on its own keeps its content where its bounds put it: content
+    // at y = 10 (the top of what shows) lands at y = 10 of the picture.
+    Layer scroller;
+    scroller.setFrame({100, 100, 40, 40});
+    scroller.setBounds({0, 10, 40, 40});
+    scroller.addSublayer(filled({0, 10, 40, 5}, Color::red()));
+    render(scroller, {40, 60}, 2);
+    expectColor(at(10, 25), Color::red());   // pixel rows 20..29 at scale 2
+    expectColor(at(10, 5), Color::clear());
+}
+
+}  // namespace
+}  // namespace kit
