@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,7 +56,7 @@ struct StoredFile {
     std::function<bool()> works;     // a write and a read through the store afterwards
 };
 
-class StartupWithDamagedFiles : public ::testing::TestWithParam<std::size_t> {
+class StartupTest : public ::testing::Test {
 protected:
     void start() {
         kit::Runtime::Options options;
@@ -63,7 +66,14 @@ protected:
         options.globalQueueThreads = 1;
         runtime_ = std::make_unique<kit::Runtime>(std::move(options));
     }
-    ~StartupWithDamagedFiles() override {
+    // Ends the client's run and removes its data folder.
+    void stopAndForget() {
+        cache_.reset();
+        ZVRequestCache::resetSharedCacheForTests();
+        runtime_.reset();
+        ASSERT_TRUE(Files::remove(root()));
+    }
+    ~StartupTest() override {
         cache_.reset();
         runtime_.reset();
     }
@@ -120,6 +130,8 @@ protected:
     std::shared_ptr<ZVRequestCache> cache_;
 };
 
+class StartupWithDamagedFiles : public StartupTest, public ::testing::WithParamInterface<std::size_t> {};
+
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -161,10 +173,7 @@ TEST_P(StartupWithDamagedFiles, EveryDamageGivesOneLineAndAWorkingStore) {
         }
         EXPECT_TRUE(stored.works());
 
-        cache_.reset();
-        ZVRequestCache::resetSharedCacheForTests();
-        runtime_.reset();
-        ASSERT_TRUE(Files::remove(root()));
+        stopAndForget();
     }
 }
 
@@ -179,6 +188,30 @@ TEST_P(StartupWithDamagedFiles, DamagedSettingsStopWithOneLineNamingTheFile) {
     EXPECT_FALSE(kit::Settings::load(file, error).has_value());
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+// What killed writes of a process that has ended left beside each store goes when the store
+// opens; a temporary of a process that still runs (it may be writing) stays.
+TEST_F(StartupTest, StaleTemporariesOfEveryStoreGoWhenItOpens) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = ".tmp" + std::to_string(child) + ".8842";
+    const std::string running = ".tmp1.8842";  // process 1 always runs
+    for (const auto& stored : files()) {
+        SCOPED_TRACE(stored.name);
+        const auto path = root() / stored.relative;
+        const auto withSuffix = [&](const std::string& suffix) { return std::filesystem::path(path).concat(suffix); };
+        ASSERT_TRUE(Files::writeAtomically(path, stored.good));
+        ASSERT_TRUE(Files::writeAtomically(withSuffix(ended), stored.good.substr(0, 10)));
+        ASSERT_TRUE(Files::writeAtomically(withSuffix(running), stored.good));
+        start();
+        stored.open();
+        EXPECT_FALSE(Files::exists(withSuffix(ended)));
+        EXPECT_TRUE(Files::exists(withSuffix(running)));
+        EXPECT_TRUE(stored.works());
+        stopAndForget();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, StartupWithDamagedFiles, ::testing::Range<std::size_t>(0, 5),

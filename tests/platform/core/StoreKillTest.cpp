@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct Store {
     std::function<bool(const std::filesystem::path& file, int i)> write;  // in the child
     std::function<std::optional<std::string>(const std::filesystem::path& file)> open;  // the payload
 };
+
+// Test listings show a store by its file name.
+void PrintTo(const Store& store, std::ostream* out) { *out << store.name; }
 
 class StoreKillTest : public ::testing::TestWithParam<Store> {};
 
