@@ -35,6 +35,9 @@ public:
         keys_ = std::make_unique<sandbox::KeyMaterial>(std::move(*keys));
         sealer_ = std::make_unique<sandbox::EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
 
+        // Makes the shared cache's static slot before this object is complete, so that the slot
+        // outlives it at exit and the destructor below may still empty it.
+        ZVRequestCache::resetSharedCacheForTests();
         kit::Log::setSink([](std::string_view) {});
         kit::Runtime::Options options;
         options.dataFolder = folder_ / "data";

@@ -1,5 +1,6 @@
 #include "push/ZOVAPushMessage.h"
 
+#include "platform/core/NumberConversion.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -24,8 +25,7 @@ std::optional<std::string> alertOf(const kit::Json* value) {
 
 std::int64_t integerOf(const kit::Json* value) {
     if (!value) return 0;
-    if (value->is_number_integer()) return value->get<std::int64_t>();
-    if (value->is_number_float()) return static_cast<std::int64_t>(value->get<double>());
+    if (const auto number = kit::jsonInteger(*value)) return *number;
     if (value->is_string()) return kit::integerValue(value->get_ref<const std::string&>());
     return 0;
 }

@@ -27,4 +27,17 @@ std::string_view faultName(Fault fault) {
     return "unknown";
 }
 
+std::optional<Fault> faultNamed(std::string_view name) {
+    for (const auto& [value, known] : kNames) {
+        if (known == name) return value;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> faultNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : kNames) names.push_back(entry.second);
+    return names;
+}
+
 }  // namespace sandbox

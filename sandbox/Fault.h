@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sandbox {
 
@@ -17,7 +19,11 @@ enum class Fault {
     InnerRetEight,     // a good envelope whose payload says the session has expired
 };
 
-// A short name for messages and test names ("bad-base64").
+// A short name for messages, test names and the command line ("bad-base64").
 std::string_view faultName(Fault fault);
+// The fault of a short name; nothing for an unknown name.
+std::optional<Fault> faultNamed(std::string_view name);
+// Every fault's short name, in the order above.
+std::vector<std::string_view> faultNames();
 
 }  // namespace sandbox

@@ -5,6 +5,7 @@
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/PushService.h"
+#include "sandbox/RequestFields.h"
 #include "sandbox/RequestTokenVerifier.h"
 #include "sandbox/SampleApi.h"
 #include "sandbox/VersionEndpoint.h"
@@ -24,16 +25,6 @@ constexpr int kRetSessionExpired = 8;
 constexpr std::size_t kKeptExchanges = 1000;
 constexpr std::size_t kStreamChunk = 64 * 1024;
 constexpr std::size_t kServerThreads = 32;
-
-// The path as sent, without its leading "/" and with runs of "/" folded into one.
-std::string normalisedPath(std::string_view rawPath) {
-    std::string path;
-    for (const char c : rawPath) {
-        if (c == '/' && (path.empty() || path.back() == '/')) continue;
-        path += c;
-    }
-    return path;
-}
 
 std::string decoded(const std::string& text) { return kit::percentDecode(text).value_or(text); }
 
@@ -156,7 +147,7 @@ void SandboxServer::injectFault(Fault fault) {
 
 std::optional<Fault> SandboxServer::takeFault() {
     std::lock_guard lock(mutex_);
-    if (faults_.empty()) return std::nullopt;
+    if (faults_.empty()) return options_.fault;
     const Fault fault = faults_.front();
     faults_.pop_front();
     return fault;
@@ -216,7 +207,7 @@ void SandboxServer::record(Exchange exchange) {
 }
 
 void SandboxServer::handle(const httplib::Request& request, httplib::Response& response, bool secure) {
-    if (const std::string path = normalisedPath(request.path); PushService::handles(path)) {
+    if (const std::string path = RequestFields::normalisedPath(request.path); PushService::handles(path)) {
         handlePush(path, request, response, secure);
         return;
     }
@@ -293,19 +284,10 @@ kit::Json SandboxServer::answer(const httplib::Request& request, bool secure, st
 
     ApiRequest api;
     api.method = request.method;
-    api.path = normalisedPath(rawPath);
+    api.path = RequestFields::normalisedPath(rawPath);
     api.deviceId = verified->deviceId;
     api.secure = secure;
-    for (const auto& [key, value] : request.params) {
-        if (key != "token") api.parameters.emplace(key, value);
-    }
-    for (const auto& [name, part] : request.files) {
-        if (part.filename.empty()) {
-            api.parameters.emplace(name, part.content);
-        } else {
-            api.files.emplace(name, ApiRequest::File{part.filename, part.content_type, part.content});
-        }
-    }
+    RequestFields::read(request, api);
 
     const Route* matched = nullptr;
     std::smatch groups;

@@ -42,7 +42,8 @@ class RequestTokenVerifier;
 // reach the handler percent-decoded. start() registers the version endpoint and the operator's
 // API on the sample data (SampleApi) after the routes registered before it, which therefore win.
 // A reply whose "ret" is neither 0 nor 8 is sent as a clear refusal, the others sealed.
-// Tests may make the next replies faulty with injectFault().
+// Tests may make the next replies faulty with injectFault(); Options::fault makes every API reply
+// faulty, for trying a client against it by hand.
 class SandboxServer {
 public:
     static constexpr std::size_t kDefaultClientMaxReplyBytes = 32u << 20;
@@ -56,6 +57,7 @@ public:
         std::chrono::milliseconds slowReplyDelay{5000};
         std::size_t clientMaxReplyBytes = kDefaultClientMaxReplyBytes;  // written into the settings
         std::function<void(std::string_view line)> log;     // one line per request; none when empty
+        std::optional<Fault> fault;  // every API reply carries it (injected faults come first)
     };
 
     // One exchange as the server saw it, for tests.

@@ -4,13 +4,17 @@
 #include "foundation/analytics/ZVGzipUtility.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Text.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-EventLogFile::EventLogFile(std::string name) : name_(std::move(name)) {}
+EventLogFile::EventLogFile(std::string name) : name_(std::move(name)) {
+    if (!kit::Runtime::exists()) return;
+    if (const auto path = ZVFileManeger::pathForName(name_)) kit::Files::removeStaleTemporaries(*path);
+}
 
 std::optional<kit::Json> EventLogFile::recordsOf(std::string_view bytes) {
     if (bytes.empty()) return kit::Json::array();

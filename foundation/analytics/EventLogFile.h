@@ -16,6 +16,7 @@ public:
     // that name is taken.
     static constexpr const char* kSetAsideSuffix = ".unreadable";
 
+    // Removes the temporary files that killed writes of the file left (Files::removeStaleTemporaries).
     explicit EventLogFile(std::string name = kFileName);
 
     const std::string& name() const { return name_; }

@@ -66,6 +66,7 @@ ZVRequestCache::ZVRequestCache()
       backgroundQueue_(kit::Runtime::current().globalQueue()),
       diskOperationQueue_(kit::Runtime::current().mainLoop(), "ZVRequestCache.disk") {
     const auto indexPath = buildInCachePath() / kIndexFileName;
+    kit::Files::removeStaleTemporaries(indexPath);
     if (!kit::Files::exists(indexPath)) return;
     const auto text = kit::Files::read(indexPath);
     kit::PropertyList::Error error = kit::PropertyList::Error::Malformed;

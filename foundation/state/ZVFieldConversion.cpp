@@ -1,5 +1,6 @@
 #include "foundation/state/ZVFieldConversion.h"
 
+#include "platform/core/NumberConversion.h"
 #include "platform/core/Text.h"
 
 #include <charconv>
@@ -9,30 +10,14 @@
 
 namespace {
 
-template <class Integer>
-Integer saturate(double number) {
-    constexpr auto low = static_cast<double>(std::numeric_limits<Integer>::min());
-    constexpr auto high = static_cast<double>(std::numeric_limits<Integer>::max());
-    const double whole = std::trunc(number);
-    if (whole <= low) return std::numeric_limits<Integer>::min();
-    if (whole >= high) return std::numeric_limits<Integer>::max();
-    return static_cast<Integer>(whole);
-}
-
 // The number an integer field takes from a JSON value, as a 64-bit integer; nothing when the
 // value does not fill an integer field.
 std::optional<std::int64_t> integerOf(const kit::Json& value) {
     switch (value.type()) {
         case kit::Json::value_t::number_integer:
-            return value.get<std::int64_t>();
-        case kit::Json::value_t::number_unsigned: {
-            const auto number = value.get<std::uint64_t>();
-            constexpr auto high = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-            return number > high ? std::numeric_limits<std::int64_t>::max()
-                                 : static_cast<std::int64_t>(number);
-        }
+        case kit::Json::value_t::number_unsigned:
         case kit::Json::value_t::number_float:
-            return saturate<std::int64_t>(value.get<double>());
+            return kit::jsonInteger(value);
         case kit::Json::value_t::boolean:
             return value.get<bool>() ? 1 : 0;
         case kit::Json::value_t::string: {

@@ -1,9 +1,13 @@
 #include "platform/core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -49,6 +53,60 @@ std::string temporarySuffix() {
     return ".tmp" + std::to_string(::getpid()) + "." + std::to_string(random());
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary file name "<name>.tmp<pid>.<random>" of `name`; nothing for any
+// other name.
+std::optional<pid_t> temporaryOwner(std::string_view candidate, std::string_view name) {
+    if (!candidate.starts_with(name)) return std::nullopt;
+    candidate.remove_prefix(name.size());
+    if (!candidate.starts_with(".tmp")) return std::nullopt;
+    candidate.remove_prefix(4);
+    const auto dot = candidate.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view pid = candidate.substr(0, dot);
+    if (!allDigits(pid) || pid.size() > 9 || !allDigits(candidate.substr(dot + 1))) return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+bool writeAndSync(int fd, std::string_view data) { return writeAll(fd, data) && ::fsync(fd) == 0; }
+
+// Writes the data into an unnamed file in `folder` and, once it is complete and synced, links it
+// in as `temp`. False when the file system has no unnamed files (or /proc is missing), with
+// nothing left behind; the caller then writes `temp` itself.
+bool writeUnnamed(const fs::path& folder, const fs::path& temp, std::string_view data, bool& supported) {
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    supported = fd.get() >= 0;
+    if (!supported) return false;
+    if (!writeAndSync(fd.get(), data)) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        supported = false;
+        return false;
+    }
+    return fd.closeNow();
+}
+
+bool writeNamed(const fs::path& temp, std::string_view data) {
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return false;
+    return writeAndSync(fd.get(), data) && fd.closeNow();
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
 void syncFolder(const fs::path& folder) {
     FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
@@ -76,15 +134,49 @@ bool Files::writeAtomically(const Path& path, std::string_view data) {
     const fs::path folder = path.parent_path();
     if (!folder.empty() && !createDirectories(folder)) return false;
     const fs::path temp = fs::path(path).concat(temporarySuffix());
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return false;
-    const bool written = writeAll(fd.get(), data) && ::fsync(fd.get()) == 0 && fd.closeNow();
+    bool unnamedSupported = false;
+    bool written = writeUnnamed(folder, temp, data, unnamedSupported);
+    if (!written && !unnamedSupported) written = writeNamed(temp, data);
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     syncFolder(folder);
     return true;
+}
+
+std::size_t Files::removeStaleTemporaries(const Path& path) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string name = path.filename().string();
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto owner = temporaryOwner(it->path().filename().native(), name);
+        if (!owner || *owner == ::getpid() || processRuns(*owner)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::optional<Files::Path> Files::moveAsideCorrupt(const Path& path) {
+    const std::string base = path.string() + ".corrupt-" + utcStamp();
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        // A hard link never replaces an existing name; the damaged name goes once the link exists.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            syncFolder(path.parent_path());
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        // No hard links here: a plain rename, unless the name is taken after all.
+        if (exists(target) || ::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+        syncFolder(path.parent_path());
+        return target;
+    }
+    return std::nullopt;
 }
 
 bool Files::remove(const Path& path) {

@@ -24,7 +24,16 @@ public:
     static std::optional<std::string> read(const Path& path);
     // Writes to a temporary file beside `path`, syncs it, renames it over `path` and syncs the
     // folder: a crash leaves the old or the new content, never a torn file. Creates missing folders.
+    // Where the file system allows, the data goes to an unnamed file (O_TMPFILE) that gets its
+    // temporary name only once it is complete; elsewhere to the named temporary file from the start.
+    // Temporary files are named "<name>.tmp<pid>.<random>".
     static bool writeAtomically(const Path& path, std::string_view data);
+    // Removes the temporary files that writes of `path` left when their process died: names of
+    // the form above, beside `path`, of a process that no longer runs. Returns how many went.
+    static std::size_t removeStaleTemporaries(const Path& path);
+    // Renames a damaged file that holds the user's data to "<name>.corrupt-<UTC time>" (with
+    // "-2", "-3", ... when that is taken), so that nothing is lost. Returns the new path.
+    static std::optional<Path> moveAsideCorrupt(const Path& path);
     // Removes a file or a whole folder. Removing what does not exist succeeds.
     static bool remove(const Path& path);
     static bool exists(const Path& path);

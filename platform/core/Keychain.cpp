@@ -68,14 +68,18 @@ bool wellFormed(const Json& items) {
 
 Keychain::Keychain(std::filesystem::path file) : file_(std::move(file)) {
     items_ = Json::object();
+    Files::removeStaleTemporaries(file_);
     if (!Files::exists(file_)) return;
     const auto text = Files::read(file_);
     auto parsed = text ? parseJson(*text) : std::nullopt;
     if (parsed && wellFormed(*parsed)) {
         items_ = std::move(*parsed);
-    } else {
-        Log::line("keychain: unreadable store " + file_.string() + ", starting empty");
+        return;
     }
+    // Items are the user's secrets: a damaged store is kept aside, never deleted.
+    const auto aside = Files::moveAsideCorrupt(file_);
+    Log::line("keychain: unreadable store " + file_.string() +
+              (aside ? ", moved aside to " + aside->filename().string() : ", left in place") + ", starting empty");
 }
 
 std::optional<std::string> Keychain::find(const Json::json_pointer& where) const {

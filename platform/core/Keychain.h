@@ -11,7 +11,8 @@ namespace kit {
 
 // Stand-in for the system keychain: generic-password items addressed by service and account, and
 // key items addressed by an application tag. Values are byte strings. Kept in one 0600 file in
-// the data folder, rewritten atomically on every change. A corrupt file is reported and replaced.
+// the data folder, rewritten atomically on every change. A corrupt store is reported and moved
+// aside (Files::moveAsideCorrupt); stale temporary files of killed writes go when it opens.
 // Thread-safe.
 class Keychain {
 public:

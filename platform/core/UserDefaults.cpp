@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberConversion.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Text.h"
 
@@ -9,14 +10,18 @@
 namespace kit {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    Files::removeStaleTemporaries(file_);
     if (!Files::exists(file_)) return;
     const auto text = Files::read(file_);
     auto parsed = text ? parseJson(*text) : std::nullopt;
     if (parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
-    } else {
-        Log::line("user defaults: unreadable file " + file_.string() + ", starting empty");
+        return;
     }
+    // The user's settings are never deleted: a damaged file is kept aside for a person to look at.
+    const auto aside = Files::moveAsideCorrupt(file_);
+    Log::line("user defaults: unreadable file " + file_.string() +
+              (aside ? ", moved aside to " + aside->filename().string() : ", left in place") + ", starting empty");
 }
 
 UserDefaults::~UserDefaults() { synchronize(); }
@@ -43,8 +48,7 @@ long long UserDefaults::integerForKey(const std::string& key) const {
     const auto v = value(key);
     if (!v) return 0;
     if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
-    if (v->is_number_integer()) return v->get<long long>();
-    if (v->is_number()) return static_cast<long long>(v->get<double>());
+    if (const auto number = jsonInteger(*v)) return *number;
     if (v->is_string()) return kit::integerValue(v->get_ref<const std::string&>());
     return 0;
 }

@@ -11,7 +11,8 @@ namespace kit {
 
 // The user defaults: typed values by key, kept in one JSON file in the data folder. Thread-safe.
 // Changes are held in memory and written atomically by synchronize() and on destruction. A torn or
-// unreadable file is reported once and treated as empty; the next write replaces it.
+// unreadable file is reported once, moved aside (Files::moveAsideCorrupt) and treated as empty;
+// stale temporary files of killed writes go when the defaults open.
 //
 // Reads convert as the platform does: a bool or integer read of a text takes the text's leading
 // number, a string read of a number gives its decimal text.

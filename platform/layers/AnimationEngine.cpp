@@ -284,8 +284,9 @@ void AnimationEngine::show(LayerState& state, Layer& layer, const PresentationVa
         return !stillAnimated;
     });
     for (const auto& [key, value] : written) {
+        // An init-capture: clang before 16 cannot capture a structured binding.
         const auto it = std::find_if(state.shown.begin(), state.shown.end(),
-                                     [&key](const auto& shown) { return shown.first == key; });
+                                     [&wanted = key](const auto& shown) { return shown.first == wanted; });
         if (it != state.shown.end() && it->second == value) {
             continue;
         }

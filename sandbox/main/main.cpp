@@ -1,12 +1,15 @@
 // zova-sandbox: the local stand-in for the operator's servers, for the demo and manual trials.
 //
-//   zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]
+//   zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N] [--fault MODE]
+//   zova-sandbox --help
 //
 // Keys and secrets live in DIR (made on first start). With --write-settings the matching client
-// settings are written to FILE once the server listens. Runs until SIGINT or SIGTERM.
+// settings are written to FILE once the server listens. With --fault every API reply carries that
+// fault, so that a client can be tried against it by hand. Runs until SIGINT or SIGTERM.
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "sandbox/Fault.h"
 #include "sandbox/SandboxServer.h"
 
 #include <csignal>
@@ -25,7 +28,18 @@ struct Arguments {
     std::optional<std::string> settingsFile;
     int httpPort = kDefaultHttpPort;
     int httpsPort = kDefaultHttpsPort;
+    std::optional<sandbox::Fault> fault;
+    bool help = false;
 };
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]\n"
+                 "                    [--fault MODE]\n"
+                 "       zova-sandbox --help\n"
+                 "--fault MODE makes every API reply faulty; MODE is one of:\n");
+    for (const auto name : sandbox::faultNames()) std::fprintf(out, "  %.*s\n", static_cast<int>(name.size()), name.data());
+}
 
 std::optional<int> portNumber(std::string_view text) {
     if (!kit::fullMatch(text, "[0-9]{1,5}")) return std::nullopt;
@@ -38,6 +52,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            arguments.help = true;
+            return arguments;
+        }
         if (i + 1 >= argc) return std::nullopt;
         const std::string_view value = argv[++i];
         if (flag == "--data-dir") {
@@ -48,6 +66,9 @@ std::optional<Arguments> parse(int argc, char** argv) {
             const auto port = portNumber(value);
             if (!port) return std::nullopt;
             (flag == "--http-port" ? arguments.httpPort : arguments.httpsPort) = *port;
+        } else if (flag == "--fault") {
+            arguments.fault = sandbox::faultNamed(value);
+            if (!arguments.fault) return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -60,9 +81,12 @@ std::optional<Arguments> parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const auto arguments = parse(argc, argv);
+    if (arguments && arguments->help) {
+        printUsage(stdout);
+        return 0;
+    }
     if (!arguments) {
-        std::fprintf(stderr,
-                     "usage: zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]\n");
+        printUsage(stderr);
         return 2;
     }
 
@@ -78,6 +102,7 @@ int main(int argc, char** argv) {
     options.httpPort = arguments->httpPort;
     options.httpsPort = arguments->httpsPort;
     options.log = [](std::string_view line) { kit::Log::line(line); };
+    options.fault = arguments->fault;
     sandbox::SandboxServer server(std::move(options));
 
     std::string error;
@@ -90,6 +115,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     kit::Log::line(kit::format("sandbox: listening on %s and %s", server.httpBase().c_str(), server.httpsBase().c_str()));
+    if (arguments->fault) {
+        const auto name = sandbox::faultName(*arguments->fault);
+        kit::Log::line(kit::format("sandbox: every API reply carries the fault %.*s", static_cast<int>(name.size()), name.data()));
+    }
 
     int received = 0;
     sigwait(&signals, &received);

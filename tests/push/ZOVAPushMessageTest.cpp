@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 TEST(ZOVAPushMessage, TakesTheFieldsOfAFullPayload) {
@@ -48,6 +51,28 @@ TEST(ZOVAPushMessage, ReadsFieldsOfUnexpectedTypesSafely) {
     const auto notAnObject = ZOVAPushMessage::messageWithPayload(kit::Json::array({1, 2}));
     EXPECT_FALSE(notAnObject->messageID());
     EXPECT_EQ(notAnObject->messageInfos(), kit::Json::array({1, 2}));
+}
+
+// A badge out of the integer range saturates (NaN gives 0) rather than converting undefinedly.
+TEST(ZOVAPushMessage, BadgesOutOfRangeSaturate) {
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    const std::pair<kit::Json, std::int64_t> cases[] = {
+        {1e300, max},
+        {-1e300, min},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), max},
+        {-std::numeric_limits<double>::infinity(), min},
+        {9223372036854775808.0, max},
+        {std::uint64_t{1} << 63, max},
+        {max, max},
+        {min, min},
+        {"99999999999999999999", max},
+    };
+    for (const auto& [badge, expected] : cases) {
+        SCOPED_TRACE(badge.dump());
+        EXPECT_EQ(ZOVAPushMessage::messageWithPayload({{"aps", {{"badge", badge}}}})->badge(), expected);
+    }
 }
 
 }  // namespace

@@ -121,4 +121,35 @@ TEST(SandboxServerLogTest, LogLinesNameThePathButNeverTheQuery) {
     EXPECT_EQ(lines[0], "sandbox: GET /api/phone/update/version/ios 200");
 }
 
+TEST(SandboxFaultTest, EveryModeHasANameThatReadsBack) {
+    const auto names = sandbox::faultNames();
+    EXPECT_EQ(names.size(), 9u);
+    for (const auto name : names) {
+        const auto fault = sandbox::faultNamed(name);
+        ASSERT_TRUE(fault.has_value()) << name;
+        EXPECT_EQ(sandbox::faultName(*fault), name);
+    }
+    EXPECT_FALSE(sandbox::faultNamed("").has_value());
+    EXPECT_FALSE(sandbox::faultNamed("Bad-Base64").has_value());
+}
+
+// A fault chosen at start (zova-sandbox --fault) is in every API reply, not only the next one.
+TEST(SandboxFaultTest, AFaultGivenAtStartIsInEveryReply) {
+    sandbox::SandboxServer::Options options;
+    options.stateFolder = SandboxFixture::stateFolder();
+    options.fault = sandbox::Fault::NotAnObject;
+    sandbox::SandboxServer server(std::move(options));
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    zova::test::TestRuntime env(server.clientSettings());
+    kit::URLSession session(env.loop(), kit::URLSession::Configuration::fromSettings(env.runtime().settings()));
+    for (int i = 0; i < 2; ++i) {
+        std::optional<HttpClient::Reply> reply;
+        HttpClient().GET(server.httpBase() + "api/phone/update/version/ios", Json::object(),
+                         [&](HttpClient::Reply r) { reply = std::move(r); });
+        ASSERT_TRUE(env.runUntil([&] { return reply.has_value(); }));
+        EXPECT_EQ(reply->object, Json::array({"ret", 0, "not an object"})) << "reply " << i;
+    }
+}
+
 }  // namespace

@@ -44,8 +44,8 @@ TEST(QueuesConcurrency, ConcurrentQueueUsesSeveralThreadsAndDrainsOnDestruction)
     std::set<std::thread::id> threads;
     std::atomic<int> done{0};
     {
+        std::atomic<int> waiting{0};  // before the pool: its tasks use it until the pool is drained
         WorkerQueue pool(loop, "pool", 4);
-        std::atomic<int> waiting{0};
         // Four tasks that wait for each other can only finish if four threads serve them.
         for (int i = 0; i < 4; ++i) {
             pool.async([&] {

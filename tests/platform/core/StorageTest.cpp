@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -50,6 +54,68 @@ TEST(FilesTest, FailuresAreResultsNotCrashes) {
     EXPECT_FALSE(Files::writeAtomically(temp.path() / "plain" / "child", "x"));
     EXPECT_FALSE(Files::setExcludedFromBackup(temp.path() / "missing", true));
     EXPECT_TRUE(Files::walk(temp.path() / "missing").empty());
+}
+
+// The process id of a child that has already ended: a process that surely no longer runs.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Only the temporaries of this very file, of the exact "<name>.tmp<pid>.<random>" form, of a
+// process that has ended, go; everything else beside the file stays.
+TEST(FilesTest, RemovesOnlyStaleTemporariesOfTheGivenFile) {
+    TemporaryFolder temp;
+    const auto file = temp.path() / "keychain.json";
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"keychain.json", false},
+        {"keychain.json.tmp" + dead + ".1234567890123", true},
+        {"keychain.json.tmp" + dead + ".0", true},
+        {"keychain.json.tmp" + alive + ".42", false},      // this process may be writing it now
+        {"keychain.json.tmp" + dead + ".42x", false},
+        {"keychain.json.tmp" + dead, false},
+        {"keychain.json.tmp.42", false},
+        {"keychain.json.tmpx.42", false},
+        {"keychain.json.corrupt-20260101T000000Z", false},
+        {"other.json.tmp" + dead + ".42", false},
+        {"xkeychain.json.tmp" + dead + ".42", false},
+    };
+    for (const auto& [name, stale] : names) ASSERT_TRUE(Files::writeAtomically(temp.path() / name, "x"));
+    ASSERT_TRUE(Files::createDirectories(temp.path() / ("keychain.json.tmp" + dead + ".7")));
+
+    EXPECT_EQ(Files::removeStaleTemporaries(file), 2u);
+    for (const auto& [name, stale] : names) EXPECT_EQ(Files::exists(temp.path() / name), !stale) << name;
+    EXPECT_TRUE(Files::isDirectory(temp.path() / ("keychain.json.tmp" + dead + ".7"))) << "folders are not ours";
+    EXPECT_EQ(Files::removeStaleTemporaries(temp.path() / "missing" / "file"), 0u);
+}
+
+TEST(FilesTest, AtomicWritesLeaveNothingBesideTheFile) {
+    TemporaryFolder temp;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Files::writeAtomically(temp.path() / "a.json", std::to_string(i)));
+    EXPECT_EQ(Files::read(temp.path() / "a.json"), "2");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);
+}
+
+TEST(FilesTest, MovingACorruptFileAsideKeepsItsBytesUnderAFreshName) {
+    TemporaryFolder temp;
+    const auto file = temp.path() / "defaults.json";
+    std::vector<std::filesystem::path> aside;
+    for (const char* content : {"first", "second"}) {
+        ASSERT_TRUE(Files::writeAtomically(file, content));
+        const auto moved = Files::moveAsideCorrupt(file);
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_FALSE(Files::exists(file));
+        EXPECT_EQ(Files::read(*moved), content);
+        EXPECT_EQ(permissions(*moved), 0600u);
+        EXPECT_TRUE(moved->filename().string().starts_with("defaults.json.corrupt-")) << *moved;
+        aside.push_back(*moved);
+    }
+    EXPECT_NE(aside[0], aside[1]);
+    EXPECT_FALSE(Files::moveAsideCorrupt(file).has_value()) << "nothing to move";
 }
 
 TEST(FilesTest, WalkReportsSizesAndRemoveTakesWholeTrees) {
@@ -122,6 +188,32 @@ TEST(UserDefaultsTest, TypedValuesConvertAsThePlatformDoes) {
         EXPECT_EQ(defaults.integerForKey(row.key), row.asInteger);
         EXPECT_DOUBLE_EQ(defaults.doubleForKey(row.key), row.asDouble);
         EXPECT_EQ(defaults.stringForKey(row.key), row.asString);
+    }
+}
+
+// A stored number out of the integer range reads as the nearest limit (NaN as 0), never as
+// whatever an out-of-range conversion happens to give.
+TEST(UserDefaultsTest, IntegerReadsOfHugeNumbersSaturate) {
+    TemporaryFolder temp;
+    UserDefaults defaults(temp.path() / "defaults.json");
+    constexpr auto max = std::numeric_limits<long long>::max();
+    constexpr auto min = std::numeric_limits<long long>::min();
+    const std::pair<Json, long long> cases[] = {
+        {1e300, max},
+        {-1e300, min},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), max},
+        {-std::numeric_limits<double>::infinity(), min},
+        {9223372036854775808.0, max},
+        {-9223372036854775808.0, min},
+        {std::uint64_t{1} << 63, max},
+        {max, max},
+        {min, min},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored.dump());
+        defaults.setObject(stored, "number");
+        EXPECT_EQ(defaults.integerForKey("number"), expected);
     }
 }
 

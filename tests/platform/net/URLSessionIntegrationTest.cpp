@@ -4,6 +4,7 @@
 #include "sandbox/SandboxServer.h"
 #include "sandbox/WideBacklog.h"
 #include "tests/support/SandboxFixture.h"
+#include "tests/support/TestAuthority.h"
 #include "tests/support/TestRuntime.h"
 
 #include <httplib.h>
@@ -266,6 +267,99 @@ TEST_F(URLSessionTest, ClosingTheSessionCancelsWhatIsStillRunning) {
     ASSERT_TRUE(reply);
     ASSERT_TRUE(reply->error);
     EXPECT_EQ(reply->error->kind, Kind::Cancelled);
+}
+
+// A https server on a free loopback port with a certificate of a test authority, which answers
+// every request with a redirect to `location`.
+class RedirectingTlsServer {
+public:
+    RedirectingTlsServer(const zova::test::TestAuthority::Issued& issued, std::string location)
+        : server_(issued.certificate.get(), issued.key.get()) {
+        server_.Get(".*", [location = std::move(location)](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(location, 302);
+        });
+        server_.set_keep_alive_max_count(1);  // no idle connection to wait for when stopping
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~RedirectingTlsServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class URLSessionTlsNamesTest : public URLSessionTest {
+protected:
+    URLSessionTlsNamesTest() { authority_.writeCertificate(authorityFile_.path() / "ca.pem"); }
+
+    URLSession::Configuration trusting(bool allowPlainHttp) const {
+        URLSession::Configuration configuration;
+        configuration.extraAuthorities = authorityFile_.path() / "ca.pem";
+        configuration.allowPlainHttp = allowPlainHttp;
+        return configuration;
+    }
+
+    zova::test::TemporaryFolder authorityFile_;
+    zova::test::TestAuthority authority_;
+};
+
+// A certificate of a trusted authority is still refused when it names another host than the one
+// in the address; the same authority's certificate for the right address is taken.
+TEST_F(URLSessionTlsNamesTest, ACertificateForAnotherHostIsRefused) {
+    ASSERT_TRUE(authority_.valid());
+    const std::pair<const char*, bool> cases[] = {
+        {"DNS:other.example", false},
+        {"DNS:127.0.0.1.other.example", false},
+        {"IP:127.0.0.2", false},
+        {"IP:127.0.0.1", true},
+    };
+    URLSession session(env_.loop(), trusting(false));
+    for (const auto& [names, accepted] : cases) {
+        SCOPED_TRACE(names);
+        const auto issued = authority_.issue(names);
+        ASSERT_TRUE(issued.certificate);
+        RedirectingTlsServer server(issued, server_.url("/echo"));
+        const auto reply = get(server.url("/x"));
+        ASSERT_TRUE(reply.error);
+        // Taken: the redirect arrives as a status; refused: no exchange at all.
+        EXPECT_EQ(reply.error->kind, accepted ? Kind::BadStatus : Kind::SecureConnectionFailed);
+    }
+}
+
+// An https address that redirects to http never leads to a plain request, whether or not plain
+// http is allowed for addresses given directly.
+TEST_F(URLSessionTlsNamesTest, AnHttpsAddressRedirectingToHttpIsRefused) {
+    httplib::Server plain;
+    std::atomic<int> plainRequests{0};
+    plain.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+        ++plainRequests;
+        response.set_content("{}", "application/json");
+    });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+    while (!plain.is_running()) std::this_thread::yield();
+
+    const auto issued = authority_.issue("IP:127.0.0.1");
+    ASSERT_TRUE(issued.certificate);
+    RedirectingTlsServer server(issued, "http://127.0.0.1:" + std::to_string(plainPort) + "/account");
+    for (const bool allowPlainHttp : {false, true}) {
+        SCOPED_TRACE(allowPlainHttp ? "plain http allowed" : "https only");
+        URLSession session(env_.loop(), trusting(allowPlainHttp));
+        const auto reply = get(server.url("/account"));
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->kind, Kind::BadStatus);
+        EXPECT_EQ(reply.error->code, 302);
+    }
+    plain.stop();
+    plainThread.join();
+    EXPECT_EQ(plainRequests.load(), 0) << "a plain request followed the redirect";
 }
 
 using URLSessionConcurrencyTest = URLSessionTest;
