@@ -10,10 +10,10 @@ UNITY     ?= OFF
 JOBS      ?= $(shell nproc)
 
 # DEBUGINFO=-g1 keeps only line tables in a Debug build: sanitizer reports still name files and
-# lines. UNITY=ON compiles each library and test program in a few large batches of its files:
-# several times less work for a whole build, more for one changed file (CI builds once).
+# lines. UNITY=ON compiles each library in a few large batches of its files: several times less
+# work for a whole build, more for one changed file (CI builds once).
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) \
-            -DZOVA_SANITIZE=$(SANITIZE) -DZOVA_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) \
+            -DZOVA_SANITIZE=$(SANITIZE) -DZOVA_WERROR=$(WERROR) -DZOVA_UNITY=$(UNITY) \
             $(if $(DEBUGINFO),-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUGINFO) -DCMAKE_C_FLAGS_DEBUG=$(DEBUGINFO))
 
 .PHONY: deps configure build test run bench clean

@@ -34,6 +34,8 @@ endfunction()
 # zova_library(<target> DEPS <targets...>)
 # Builds every .cpp file of the current folder (not its subfolders) into one static library.
 # Headers are included by their path from the source root: #include "platform/core/RunLoop.h".
+# With ZOVA_UNITY the files are compiled in batches of sixteen, so names at file scope (anonymous
+# namespaces included) must be unique within a folder.
 function(zova_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -42,6 +44,9 @@ function(zova_library target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     zova_precompile(${target} zova_pch)
+    if(ZOVA_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

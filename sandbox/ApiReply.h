@@ -22,6 +22,8 @@ public:
     static kit::Json message(std::string_view text);
     // {"ret": 1, "msg": text}: the request is refused.
     static kit::Json refuse(std::string_view text);
+    // The refusal of a request for another account's data.
+    static constexpr const char* kAccountMismatch = "请求的数据与登录账号不符";
     // {"ret": 8, "msg": ...}: no salesperson is signed in from the device.
     static kit::Json expired();
 

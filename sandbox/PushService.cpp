@@ -17,7 +17,7 @@ constexpr std::string_view kBindPrefix = "push/bind/";
 constexpr std::string_view kReportPrefix = "push/report/";
 constexpr std::string_view kSendPath = "push/send";
 constexpr std::string_view kGatewayPrefix = "gateway/";
-constexpr std::size_t kKeptExchanges = 1000;
+constexpr std::size_t kKeptPushExchanges = 1000;
 constexpr std::size_t kMaxWaitingPayloads = 100;
 
 constexpr std::array<std::string_view, 4> kBindEndpoints{"get_deviceid", "bind_token", "bind_user", "bind_alias"};
@@ -94,7 +94,7 @@ PushService::Reply PushService::handle(const Request& request) {
     }
 
     std::lock_guard lock(mutex_);
-    if (exchanges_.size() == kKeptExchanges) exchanges_.erase(exchanges_.begin());
+    if (exchanges_.size() == kKeptPushExchanges) exchanges_.erase(exchanges_.begin());
     exchanges_.push_back({std::string(endpoint.value_or(request.path)), request.authHash, request.authorization,
                           request.body, body.value_or(nullptr), reply.status, std::move(replyObject)});
     return reply;

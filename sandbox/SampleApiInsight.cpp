@@ -11,9 +11,8 @@ namespace sandbox {
 namespace {
 
 constexpr std::int32_t kYellowPages = 100001;
-constexpr std::int32_t kRecruitment = 100002;
+constexpr std::int32_t kRecruitmentLine = 100002;
 constexpr double kLongestRangeKm = 20;
-constexpr const char* kMismatch = "请求的数据与登录账号不符";
 constexpr const char* kUnknownCity = "城市不存在";
 constexpr const char* kUnknownCategory = "类别不存在";
 
@@ -37,8 +36,8 @@ kit::Json SampleApi::statistic(const ApiRequest& request, StatisticsSource::Kind
     if (!account) return ApiReply::expired();
     // product line, city path, category path, first day, last day, version
     const auto& parts = request.captures;
-    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(kMismatch);
-    if (isResumeStatistic(kind) && account->productLine != kRecruitment) {
+    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(ApiReply::kAccountMismatch);
+    if (isResumeStatistic(kind) && account->productLine != kRecruitmentLine) {
         return ApiReply::refuse("该产品线没有简历统计");
     }
 
@@ -78,7 +77,7 @@ kit::Json SampleApi::shopsAround(const ApiRequest& request) const {
     if (!account) return ApiReply::expired();
     // product line, longitude, latitude, city id, category path (may be empty), member filter, range
     const auto& parts = request.captures;
-    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(kMismatch);
+    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(ApiReply::kAccountMismatch);
     const auto longitude = coordinate(parts[1], 180);
     const auto latitude = coordinate(parts[2], 90);
     if (!longitude || !latitude) return ApiReply::refuse("坐标无效");
@@ -109,7 +108,7 @@ kit::Json SampleApi::shopDetail(const ApiRequest& request) const {
     if (!account) return ApiReply::expired();
     // product line, user id, enterprise id, city path, category path, member type
     const auto& parts = request.captures;
-    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(kMismatch);
+    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(ApiReply::kAccountMismatch);
     const ShopDirectory::Shop* shop = shops_.find(account->productLine, ApiReply::integer(parts[1]).value_or(0),
                                                   ApiReply::integer(parts[2]).value_or(0));
     if (!shop) return ApiReply::refuse("商家不存在");

@@ -9,7 +9,6 @@ namespace sandbox {
 namespace {
 
 constexpr const char* kWrongPassword = "用户名或密码错误";
-constexpr const char* kMismatch = "请求的数据与登录账号不符";
 
 }  // namespace
 
@@ -46,7 +45,7 @@ kit::Json SampleApi::cateList(const ApiRequest& request) const {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
     const auto productLine = ApiReply::integer(request.captures[0]);
-    if (productLine != account->productLine) return ApiReply::refuse(kMismatch);
+    if (productLine != account->productLine) return ApiReply::refuse(ApiReply::kAccountMismatch);
     return ApiReply::versioned(request.captures[1], categories_.version(account->productLine), [&] {
         return kit::Json{{"list", categories_.list(account->productLine)}};
     });

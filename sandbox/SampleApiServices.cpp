@@ -12,7 +12,6 @@
 namespace sandbox {
 namespace {
 
-constexpr const char* kMismatch = "请求的数据与登录账号不符";
 constexpr const char* kUnknownMerchant = "该账户不存在";
 constexpr const char* kIncomplete = "请完善您的提交资料";
 
@@ -74,7 +73,7 @@ kit::Json SampleApi::companyInfo(const ApiRequest& request) const {
 kit::Json SampleApi::identityLookup(const ApiRequest& request) const {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
-    if (!namesAccount(request, *account)) return ApiReply::refuse(kMismatch);
+    if (!namesAccount(request, *account)) return ApiReply::refuse(ApiReply::kAccountMismatch);
     const MerchantRecords::Merchant* merchant = merchants_->merchant(ApiReply::text(request, "userName"));
     if (!merchant) return ApiReply::message("未查询到该账户的实名信息，请手动填写");
     return ApiReply::ok(kit::Json{{"name", merchant->name}, {"identityCard", merchant->identityCard}});
@@ -127,7 +126,7 @@ kit::Json SampleApi::licenceUpload(const ApiRequest& request) const {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
     if (!namesAccount(request, *account) || ApiReply::text(request, "oa") != account->username) {
-        return ApiReply::refuse(kMismatch);
+        return ApiReply::refuse(ApiReply::kAccountMismatch);
     }
     // 501: business licence; 624: another document.
     const std::string type = ApiReply::text(request, "papersType");
@@ -143,7 +142,7 @@ kit::Json SampleApi::identityUpload(const ApiRequest& request) const {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
     if (!namesAccount(request, *account) || ApiReply::text(request, "oa") != account->username) {
-        return ApiReply::refuse(kMismatch);
+        return ApiReply::refuse(ApiReply::kAccountMismatch);
     }
     if (ApiReply::text(request, "papersType") != "110") return ApiReply::refuse("证件类型错误");
     if (!hasJpeg(request, "positiveImage") || !hasJpeg(request, "imageWithHand")) {
@@ -158,7 +157,7 @@ kit::Json SampleApi::priceList(const ApiRequest& request) const {
     if (!account) return ApiReply::expired();
     // product line, category id, city id
     const auto& parts = request.captures;
-    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(kMismatch);
+    if (ApiReply::integer(parts[0]) != account->productLine) return ApiReply::refuse(ApiReply::kAccountMismatch);
     const auto categoryId = ApiReply::integer(parts[1]);
     const auto cityId = ApiReply::integer(parts[2]);
     const CityDirectory::City* city = cityId ? cities_.city(static_cast<std::int32_t>(*cityId)) : nullptr;

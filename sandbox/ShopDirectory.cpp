@@ -11,7 +11,7 @@
 namespace sandbox {
 namespace {
 
-constexpr std::int32_t kRecruitment = 100002;
+constexpr std::int32_t kRecruitmentProductLine = 100002;
 constexpr double kKmPerDegree = 111.2;
 
 std::vector<std::string> texts(const kit::Json& record, std::string_view key) {
@@ -90,7 +90,7 @@ ShopDirectory::Shop makeShop(SampleRandom& random, std::int32_t productLine, con
                              double memberShare, std::size_t serial) {
     ShopDirectory::Shop shop;
     shop.productLine = productLine;
-    const bool recruitment = productLine == kRecruitment;
+    const bool recruitment = productLine == kRecruitmentProductLine;
     const bool member = random.uniform() < memberShare;
     shop.userType = member ? 1 : 2;
 
@@ -173,7 +173,7 @@ std::optional<ShopDirectory> ShopDirectory::load(const std::filesystem::path& da
         const std::int32_t productLine = kit::intValue(key);
         const Wording wording = wordingOf(value);
         const auto leaves = categories.leafPaths(productLine);
-        if (!wording.complete(productLine == kRecruitment) || leaves.empty()) {
+        if (!wording.complete(productLine == kRecruitmentProductLine) || leaves.empty()) {
             return fail("product line " + key + " lacks words or categories");
         }
         for (const auto& centre : *centres) {

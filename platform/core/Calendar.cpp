@@ -1,5 +1,7 @@
 #include "platform/core/Calendar.h"
 
+#include "platform/core/IcuText.h"
+
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
@@ -13,19 +15,8 @@ namespace kit {
 
 namespace {
 
-icu::UnicodeString toIcu(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return {};
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-// The zone with that identifier, or nothing when ICU does not know it (ICU answers an unknown
-// identifier with its "Etc/Unknown" zone rather than with an error).
-std::unique_ptr<icu::TimeZone> makeTimeZone(std::string_view id) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(id)));
-    if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
-    return zone;
-}
+using icu_text::makeTimeZone;
+using icu_text::toIcu;
 
 // ICU's calendar spans a little over 5.8 million years either side of 1970 and, being lenient,
 // quietly pins moments beyond that to its ends. Moments are kept inside this bound instead.

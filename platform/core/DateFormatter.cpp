@@ -1,5 +1,7 @@
 #include "platform/core/DateFormatter.h"
 
+#include "platform/core/IcuText.h"
+
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
@@ -15,25 +17,9 @@ namespace kit {
 
 namespace {
 
-icu::UnicodeString toIcu(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return {};
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string fromIcu(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-// The zone with that identifier, or nothing when ICU does not know it (ICU answers an unknown
-// identifier with its "Etc/Unknown" zone rather than with an error).
-std::unique_ptr<icu::TimeZone> makeTimeZone(std::string_view id) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(id)));
-    if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
-    return zone;
-}
+using icu_text::fromIcu;
+using icu_text::makeTimeZone;
+using icu_text::toIcu;
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kTextPadding = 18;
 constexpr double kTextGap = 6;
-constexpr double kLine = 0.5;
+constexpr double kAlertLine = 0.5;
 
 std::shared_ptr<View> separator() {
     auto line = std::make_shared<View>();
@@ -157,22 +157,22 @@ void AlertView::layoutSubviews() {
     }
     if (buttons_.size() == 2) {
         const double half = kWidth / 2;
-        buttons_[order[0]]->setFrame({0, y + kLine, half - kLine / 2, kButtonHeight});
-        buttons_[order[1]]->setFrame({half + kLine / 2, y + kLine, half - kLine / 2, kButtonHeight});
+        buttons_[order[0]]->setFrame({0, y + kAlertLine, half - kAlertLine / 2, kButtonHeight});
+        buttons_[order[1]]->setFrame({half + kAlertLine / 2, y + kAlertLine, half - kAlertLine / 2, kButtonHeight});
         auto across = separator();
-        across->setFrame({0, y, kWidth, kLine});
+        across->setFrame({0, y, kWidth, kAlertLine});
         card_->addSubview(across);
         auto between = separator();
-        between->setFrame({half - kLine / 2, y, kLine, kButtonHeight + kLine});
+        between->setFrame({half - kAlertLine / 2, y, kAlertLine, kButtonHeight + kAlertLine});
         card_->addSubview(between);
-        y += kButtonHeight + kLine;
+        y += kButtonHeight + kAlertLine;
     } else {
         for (const std::size_t i : order) {
             auto line = separator();
-            line->setFrame({0, y, kWidth, kLine});
+            line->setFrame({0, y, kWidth, kAlertLine});
             card_->addSubview(line);
-            buttons_[i]->setFrame({0, y + kLine, kWidth, kButtonHeight});
-            y += kButtonHeight + kLine;
+            buttons_[i]->setFrame({0, y + kAlertLine, kWidth, kButtonHeight});
+            y += kButtonHeight + kAlertLine;
         }
     }
     const Rect b = bounds();

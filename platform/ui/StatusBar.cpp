@@ -15,10 +15,10 @@ constexpr double kTimeFontSize = 12;
 constexpr double kDotSize = 5.5;
 constexpr double kDotSpacing = 1.5;
 constexpr int kDots = 5;
-constexpr double kMargin = 6;
+constexpr double kStatusMargin = 6;
 constexpr Size kBatterySize{24, 10};
 
-double now() {
+double clockSeconds() {
     return Runtime::exists() ? Runtime::current().clock().secondsSince1970() : 0;
 }
 
@@ -43,7 +43,7 @@ void StatusBar::setStyle(StatusBarStyle style) {
 }
 
 void StatusBar::updateTime() {
-    std::string text = formatter_.format(Date::fromTimeInterval(now()));
+    std::string text = formatter_.format(Date::fromTimeInterval(clockSeconds()));
     if (text != time_) {
         time_ = std::move(text);
         setNeedsDisplay();
@@ -57,7 +57,7 @@ void StatusBar::didMoveToWindow() {
     }
     updateTime();
     // At the next full minute, then every minute.
-    const double untilNextMinute = 60 - std::fmod(now(), 60);
+    const double untilNextMinute = 60 - std::fmod(clockSeconds(), 60);
     const std::weak_ptr<Responder> weak = weak_from_this();
     RunLoop& loop = Runtime::current().mainLoop();
     minuteTimer_ = ScopedTimer(loop.postAfter(seconds(untilNextMinute), [weak, &loop] {
@@ -83,11 +83,11 @@ void StatusBar::draw(GraphicsContext& context, const Rect&) {
     // The signal: five dots.
     const double dotY = (area.size.height - kDotSize) / 2;
     for (int i = 0; i < kDots; ++i) {
-        context.fillEllipse({kMargin + i * (kDotSize + kDotSpacing), dotY, kDotSize, kDotSize});
+        context.fillEllipse({kStatusMargin + i * (kDotSize + kDotSpacing), dotY, kDotSize, kDotSize});
     }
 
     // The battery: an outline, its charge and the terminal.
-    const Rect battery{area.size.width - kMargin - kBatterySize.width - 2, (area.size.height - kBatterySize.height) / 2,
+    const Rect battery{area.size.width - kStatusMargin - kBatterySize.width - 2, (area.size.height - kBatterySize.height) / 2,
                        kBatterySize.width, kBatterySize.height};
     context.setLineWidth(1);
     context.strokeRect(battery.insetBy(0.5, 0.5));

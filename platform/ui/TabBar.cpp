@@ -10,8 +10,8 @@ namespace kit {
 
 namespace {
 
-constexpr double kHairlineWidth = 0.5;
-const Color kHairlineColor = Color::black(0.3);
+constexpr double kTabBarHairlineWidth = 0.5;
+const Color kTabBarHairlineColor = Color::black(0.3);
 // The bar's own views come first: the background and the hairline, then the buttons.
 constexpr std::size_t kFirstButtonIndex = 2;
 
@@ -30,7 +30,7 @@ TabBar::TabBar()
       background_(std::make_shared<View>()),
       hairline_(std::make_shared<View>()) {
     background_->setUserInteractionEnabled(false);
-    hairline_->setBackgroundColor(kHairlineColor);
+    hairline_->setBackgroundColor(kTabBarHairlineColor);
     addSubview(background_);
     addSubview(hairline_);
     layoutSubviews();
@@ -118,7 +118,7 @@ void TabBar::layoutSubviews() {
     const Rect area = bounds();
     background_->setFrame(area);
     background_->setBackgroundColor(barTintColor_.value_or(appearance().barTintColor.value_or(kDefaultBarColor)));
-    hairline_->setFrame({area.origin.x, area.origin.y, area.size.width, kHairlineWidth});
+    hairline_->setFrame({area.origin.x, area.origin.y, area.size.width, kTabBarHairlineWidth});
     refresh();
     if (buttons_.empty()) {
         return;

@@ -12,7 +12,7 @@ namespace {
 // Where the image's centre and the title stand in a bar 49 points high.
 constexpr double kImageCenterY = 19;
 constexpr double kTitleTop = 34;
-constexpr double kTitleHeight = 12;
+constexpr double kButtonTitleHeight = 12;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void TabBarButton::layoutSubviews() {
     imageView_->setFrame({(area.size.width - imageSize.width) / 2, centerY - imageSize.height / 2, imageSize.width,
                           imageSize.height});
     titleLabel_->setHidden(!titled);
-    titleLabel_->setFrame({0, kTitleTop, area.size.width, kTitleHeight});
+    titleLabel_->setFrame({0, kTitleTop, area.size.width, kButtonTitleHeight});
 }
 
 }  // namespace kit
