@@ -11,12 +11,12 @@ namespace {
 
 constexpr std::int32_t kUnchanged32 = -77;
 
-kit::Json json(const char* text) { return *kit::parseJson(text); }
+kit::Json parsedJson(const char* text) { return *kit::parseJson(text); }
 
 // What an integer field holds after reading the value, starting from kUnchanged32.
 std::int32_t int32After(const char* value) {
     std::int32_t field = kUnchanged32;
-    ZVFieldConversion::read(json(value), field);
+    ZVFieldConversion::read(parsedJson(value), field);
     return field;
 }
 
@@ -51,11 +51,11 @@ TEST(ZVFieldConversionTest, IntegerFieldsTakeNumbersAndNumericTexts) {
 
 TEST(ZVFieldConversionTest, SixtyFourBitFieldsKeepEveryDigit) {
     std::int64_t field = 0;
-    EXPECT_TRUE(ZVFieldConversion::read(json("9007199254740993"), field));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson("9007199254740993"), field));
     EXPECT_EQ(field, 9007199254740993LL);
-    EXPECT_TRUE(ZVFieldConversion::read(json(R"("-9007199254740993")"), field));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson(R"("-9007199254740993")"), field));
     EXPECT_EQ(field, -9007199254740993LL);
-    EXPECT_TRUE(ZVFieldConversion::read(json("18446744073709551615"), field));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson("18446744073709551615"), field));
     EXPECT_EQ(field, std::numeric_limits<std::int64_t>::max());
 }
 
@@ -78,14 +78,14 @@ TEST(ZVFieldConversionTest, TextFieldsTakeTextsAndNumbersAsDecimalText) {
     };
     for (const auto& c : cases) {
         std::string field = "unchanged";
-        ZVFieldConversion::read(json(c.value), field);
+        ZVFieldConversion::read(parsedJson(c.value), field);
         EXPECT_EQ(field, c.expected) << c.value;
     }
 
     std::optional<std::string> absent;
-    EXPECT_FALSE(ZVFieldConversion::read(json("null"), absent));
+    EXPECT_FALSE(ZVFieldConversion::read(parsedJson("null"), absent));
     EXPECT_FALSE(absent);
-    EXPECT_TRUE(ZVFieldConversion::read(json(R"("")"), absent));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson(R"("")"), absent));
     EXPECT_EQ(absent, "");
 }
 
@@ -103,23 +103,23 @@ TEST(ZVFieldConversionTest, FloatingFieldsTakeNumbersOnly) {
     };
     for (const auto& c : cases) {
         double field = -1.0;
-        ZVFieldConversion::read(json(c.value), field);
+        ZVFieldConversion::read(parsedJson(c.value), field);
         EXPECT_DOUBLE_EQ(field, c.expected) << c.value;
     }
 
     std::optional<double> boxed;
-    EXPECT_FALSE(ZVFieldConversion::read(json(R"("12.5")"), boxed));
-    EXPECT_TRUE(ZVFieldConversion::read(json("12.5"), boxed));
+    EXPECT_FALSE(ZVFieldConversion::read(parsedJson(R"("12.5")"), boxed));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson("12.5"), boxed));
     EXPECT_EQ(boxed, 12.5);
 }
 
 TEST(ZVFieldConversionTest, DictionaryAndListFieldsTakeOnlyTheirKind) {
     kit::Json field = kit::Json::array();
-    EXPECT_FALSE(ZVFieldConversion::read(json(R"({"a":1})"), field, kit::Json::value_t::array));
-    EXPECT_FALSE(ZVFieldConversion::read(json("null"), field, kit::Json::value_t::array));
+    EXPECT_FALSE(ZVFieldConversion::read(parsedJson(R"({"a":1})"), field, kit::Json::value_t::array));
+    EXPECT_FALSE(ZVFieldConversion::read(parsedJson("null"), field, kit::Json::value_t::array));
     EXPECT_EQ(field, kit::Json::array());
-    EXPECT_TRUE(ZVFieldConversion::read(json(R"([{"cityid":1}])"), field, kit::Json::value_t::array));
-    EXPECT_EQ(field, json(R"([{"cityid":1}])"));
+    EXPECT_TRUE(ZVFieldConversion::read(parsedJson(R"([{"cityid":1}])"), field, kit::Json::value_t::array));
+    EXPECT_EQ(field, parsedJson(R"([{"cityid":1}])"));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
     std::vector<std::string> requested;
 };
 
-std::shared_ptr<ZVCityModel> city(std::int32_t id, std::string name) {
+std::shared_ptr<ZVCityModel> cityModel(std::int32_t id, std::string name) {
     auto model = std::make_shared<ZVCityModel>();
     model->cityid = id;
     model->cityname = std::move(name);
@@ -132,7 +132,7 @@ TEST_F(ZVParamModelTest, ReadsPathTextsPartByPart) {
 }
 
 TEST_F(ZVParamModelTest, ASecondSignInLeavesTheSharedCityListAlone) {
-    const ZVParamModel::CityList cities = {city(1, "北京"), city(5, "上海")};
+    const ZVParamModel::CityList cities = {cityModel(1, "北京"), cityModel(5, "上海")};
     param_.setUser(user("5", "上海", {}, {}, 5));
     param_.setCityModels(cities);
     ASSERT_EQ(param_.city(), cities[1]);
@@ -151,21 +151,21 @@ TEST_F(ZVParamModelTest, TheCityListRepointsTheCurrentCityToItsFirstTopLevelMatc
     param_.setUser(user({}, {}, {}, {}, 7));
     const auto before = param_.city();
 
-    auto parent = city(3, "parent");
+    auto parent = cityModel(3, "parent");
     parent->subcity = kit::Json::array({{{"cityid", 7}}});
-    param_.setCityModels({parent, city(8, "other")});
+    param_.setCityModels({parent, cityModel(8, "other")});
     EXPECT_EQ(param_.city(), before) << "children are not searched";
 
-    const auto first = city(7, "first");
-    param_.setCityModels({city(1, "x"), first, city(7, "second")});
+    const auto first = cityModel(7, "first");
+    param_.setCityModels({cityModel(1, "x"), first, cityModel(7, "second")});
     EXPECT_EQ(param_.city(), first);
 }
 
 TEST_F(ZVParamModelTest, ChoosingACityCutsThePathAtItsLevel) {
-    const auto cityA = city(1, "A");
-    const auto cityB = city(2, "B");
-    const auto cityC = city(3, "C");
-    const auto chosen = city(9, "X");
+    const auto cityA = cityModel(1, "A");
+    const auto cityB = cityModel(2, "B");
+    const auto cityC = cityModel(3, "C");
+    const auto chosen = cityModel(9, "X");
     const struct {
         std::int32_t level;
         std::vector<std::pair<std::int32_t, std::string>> expected;
@@ -189,21 +189,21 @@ TEST_F(ZVParamModelTest, ChoosingACityCutsThePathAtItsLevel) {
 }
 
 TEST_F(ZVParamModelTest, ACityAtLevelZeroBecomesTheCurrentCityAndAsksForItsMap) {
-    param_.cityPathModelsAddObject(1, city(2, "朝阳"));
+    param_.cityPathModelsAddObject(1, cityModel(2, "朝阳"));
     EXPECT_TRUE(map_->requested.empty());
 
-    const auto beijing = city(1, "北京");
+    const auto beijing = cityModel(1, "北京");
     param_.cityPathModelsAddObject(0, beijing);
     EXPECT_EQ(param_.city(), beijing);
     EXPECT_EQ(map_->requested, std::vector<std::string>{"北京"});
 
     ZVMapLink::install({});
-    param_.cityPathModelsAddObject(0, city(3, "上海"));  // no component installed: nothing to ask
+    param_.cityPathModelsAddObject(0, cityModel(3, "上海"));  // no component installed: nothing to ask
     EXPECT_EQ(param_.city()->cityname, "上海");
 }
 
 TEST_F(ZVParamModelTest, AMissingItemChangesNothing) {
-    param_.setCityPathModels({city(1, "A")});
+    param_.setCityPathModels({cityModel(1, "A")});
     param_.setCatePathModels({cate(1, "家政")});
     announcedCityNames_.clear();
     announcedCateNames_.clear();

@@ -10,7 +10,6 @@ namespace kit {
 namespace {
 
 using Type = PathElement::Type;
-constexpr double kPi = std::numbers::pi;
 
 std::vector<Type> typesOf(const Path& path) {
     std::vector<Type> types;
@@ -82,13 +81,13 @@ class PathArcTest : public ::testing::TestWithParam<ArcCase> {};
 
 TEST_P(PathArcTest, DirectionIsAsSeenOnScreen) {
     const ArcCase& c = GetParam();
-    const Path arc = Path::arc({0, 0}, 10, -kPi / 2, kPi / 2, c.clockwise);
+    const Path arc = Path::arc({0, 0}, 10, -std::numbers::pi / 2, std::numbers::pi / 2, c.clockwise);
     expectPointNear(arc.elements().front().points[0], {0, -10});
     expectPointNear(*arc.currentPoint(), {0, 10});
     const Rect box = arc.pathBoundingBox();
     EXPECT_NEAR(box.minX(), c.minX, 1e-6);
     EXPECT_NEAR(box.maxX(), c.maxX, 1e-6);
-    EXPECT_NEAR(arc.length(), 10 * kPi, 0.01);  // cubic arcs are within 0.03% of a circle
+    EXPECT_NEAR(arc.length(), 10 * std::numbers::pi, 0.01);  // cubic arcs are within 0.03% of a circle
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PathArcTest,
@@ -97,15 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PathArcTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PathTest, ArcsOfAFullTurnAndJoinedArcs) {
-    const Path circle = Path::arc({5, 5}, 5, 0, 2 * kPi, true);
-    EXPECT_NEAR(circle.length(), 10 * kPi, 0.01);
+    const Path circle = Path::arc({5, 5}, 5, 0, 2 * std::numbers::pi, true);
+    EXPECT_NEAR(circle.length(), 10 * std::numbers::pi, 0.01);
     const Rect box = circle.pathBoundingBox();
     EXPECT_NEAR(box.minX(), 0, 1e-6);
     EXPECT_NEAR(box.maxY(), 10, 1e-6);
     // A pie slice: the arc joins the current point with a line.
     Path slice;
     slice.moveTo({0, 0});
-    slice.addArc({0, 0}, 10, 0, kPi / 2, true);
+    slice.addArc({0, 0}, 10, 0, std::numbers::pi / 2, true);
     slice.closeSubpath();
     ASSERT_GE(slice.elements().size(), 4u);
     EXPECT_EQ(slice.elements()[1].type, Type::LineTo);

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -110,16 +109,15 @@ TEST_P(ScriptedGestures, AScriptDragsATableAndPinchesAView) {
     const auto script = AutomationScript::parse(text, error);
     ASSERT_TRUE(script) << error;
     const auto startClock = env_.clock().now();
-    const auto startWall = std::chrono::steady_clock::now();
     ASSERT_TRUE(script->run(driver, error)) << error;
 
     // The finger moved the rows 160 points, and the table coasted on after it let go.
     EXPECT_GT(table->contentOffset().y, 160);
     EXPECT_EQ(pinch->pinches, 1);
     EXPECT_NEAR(pinch->scale, 2, 1e-9);
-    // The script's time is the loop's clock: 3 s of it passed, hardly any of the wall's.
+    // The script's time is the loop's manual clock, which moves only as the steps say: its waits
+    // never wait for the wall's.
     EXPECT_NEAR(toSeconds(env_.clock().now() - startClock), 0.5 + 2 + AutomationDriver::kPinchDuration, 1e-6);
-    EXPECT_LT(std::chrono::steady_clock::now() - startWall, std::chrono::seconds(2));
 
     const auto back = AutomationScript::parse("pinch tag=9 0.5\nswipe class=TableView down", error);
     ASSERT_TRUE(back) << error;

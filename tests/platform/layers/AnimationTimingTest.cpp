@@ -12,7 +12,6 @@
 namespace kit {
 namespace {
 
-constexpr double pi = std::numbers::pi;
 
 void expectTransformNear(const Transform3D& actual, const Transform3D& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.m11, expected.m11, tolerance);
@@ -76,8 +75,8 @@ TEST(AnimationSpring, UnderDampedOvershootsByThePhysicalAmountAndSettles) {
     const DampedSpring spring(1, 100, 8, 0);
     EXPECT_DOUBLE_EQ(spring.dampingRatio(), 0.4);
     const double wd = 10 * std::sqrt(1 - 0.16);
-    const double overshoot = std::exp(-0.4 * pi / std::sqrt(1 - 0.16));
-    EXPECT_NEAR(spring.valueAt(pi / wd), 1 + overshoot, 1e-9);
+    const double overshoot = std::exp(-0.4 * std::numbers::pi / std::sqrt(1 - 0.16));
+    EXPECT_NEAR(spring.valueAt(std::numbers::pi / wd), 1 + overshoot, 1e-9);
     EXPECT_EQ(spring.valueAt(0), 0);
     EXPECT_EQ(spring.valueAt(-1), 0);
 
@@ -154,8 +153,8 @@ TEST(AnimationKeyPaths, PartsReadAndWriteTheirValue) {
         {"transform.scale", scaled, 2.0, 1.0, Transform3D::translation(5, 7)},
         {"transform.scale.y", scaled, 2.0, 3.0, Transform3D::scale(2, 3, 1).concat(Transform3D::translation(5, 7))},
         // A rotation written over a scale keeps the scale: scale first, then turn.
-        {"transform.rotation.z", scaled, 0.0, pi / 2,
-         Transform3D::scale(2, 2, 1).concat(Transform3D::rotationZ(pi / 2)).concat(Transform3D::translation(5, 7))},
+        {"transform.rotation.z", scaled, 0.0, std::numbers::pi / 2,
+         Transform3D::scale(2, 2, 1).concat(Transform3D::rotationZ(std::numbers::pi / 2)).concat(Transform3D::translation(5, 7))},
         {"transform.rotation", Transform3D::rotationZ(0.5), 0.5, 0.25, Transform3D::rotationZ(0.25)},
     };
     for (const Case& c : cases) {
@@ -201,11 +200,11 @@ TEST(AnimationKeyPaths, MismatchesAreRefusedWithoutChange) {
 
 TEST(AnimationValues, TransformsTurnTheShortWayAndNeverCollapse) {
     // A quarter of the way from a turn of π/4 to 5π/4 is a turn of π/4 ∓ π/4, at full size.
-    const auto quarter = interpolateValues(Transform3D::rotationZ(pi / 4), Transform3D::rotationZ(5 * pi / 4), 0.5);
+    const auto quarter = interpolateValues(Transform3D::rotationZ(std::numbers::pi / 4), Transform3D::rotationZ(5 * std::numbers::pi / 4), 0.5);
     ASSERT_TRUE(quarter.has_value());
     const auto d = DecomposedTransform::of(std::get<Transform3D>(*quarter));
     ASSERT_TRUE(d.has_value());
-    EXPECT_NEAR(std::abs(std::remainder(d->rotation - pi / 4, 2 * pi)), pi / 2, 1e-9);
+    EXPECT_NEAR(std::abs(std::remainder(d->rotation - std::numbers::pi / 4, 2 * std::numbers::pi)), std::numbers::pi / 2, 1e-9);
     EXPECT_NEAR(d->scaleX, 1, 1e-9);
     EXPECT_NEAR(d->scaleY, 1, 1e-9);
 

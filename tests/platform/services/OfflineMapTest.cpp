@@ -11,7 +11,7 @@ namespace {
 
 using kit::OfflineMap;
 
-class RecordingDelegate : public kit::OfflineMapDelegate {
+class OfflineMapRecorder : public kit::OfflineMapDelegate {
 public:
     void offlineMapStateChanged(int type, int state) override { states.emplace_back(type, state); }
     std::vector<std::pair<int, int>> states;
@@ -27,7 +27,7 @@ protected:
     }
 
     std::shared_ptr<OfflineMap> map_ = OfflineMap::create();
-    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<OfflineMapRecorder> delegate_ = std::make_shared<OfflineMapRecorder>();
 };
 
 TEST_F(OfflineMapTest, FindsCitiesByTheirExactName) {

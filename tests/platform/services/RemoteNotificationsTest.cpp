@@ -12,7 +12,7 @@ namespace {
 using kit::RemoteNotifications;
 using zova::test::RuntimeTest;
 
-class RecordingDelegate : public kit::RemoteNotificationsDelegate {
+class NotificationsRecorder : public kit::RemoteNotificationsDelegate {
 public:
     void didRegisterUserNotificationSettings(const kit::UserNotificationSettings& settings) override {
         settings_.push_back(settings);
@@ -32,7 +32,7 @@ protected:
     RemoteNotificationsTest() { notifications_.setDelegate(delegate_); }
 
     RemoteNotifications notifications_{RemoteNotifications::Configuration{}};
-    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<NotificationsRecorder> delegate_ = std::make_shared<NotificationsRecorder>();
 };
 
 TEST_F(RemoteNotificationsTest, TheTokenReachesTheDelegateLaterOnTheMainThread) {

@@ -26,7 +26,7 @@ public:
     std::vector<std::string> log;
 };
 
-using Log = std::vector<std::string>;
+using EventLog = std::vector<std::string>;
 
 // A full-screen vertical scroll view with tall content.
 class ScrollViewDragging : public test::ControlTest {
@@ -55,7 +55,7 @@ TEST_F(ScrollViewDragging, ADragMovesTheContentAndItDeceleratesToWhereItsSpeedLe
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_NEAR(scroll->contentOffset().y, 180 + projection(1200), 0.01);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);  // the content is as wide as the view
-    EXPECT_EQ(delegate->log, (Log{"willBeginDragging", "didEndDragging:decelerate", "willBeginDecelerating",
+    EXPECT_EQ(delegate->log, (EventLog{"willBeginDragging", "didEndDragging:decelerate", "willBeginDecelerating",
                                   "didEndDecelerating"}));
     EXPECT_GT(delegate->scrolls, 20);
 }
@@ -66,7 +66,7 @@ TEST_F(ScrollViewDragging, AFingerThatStopsBeforeLiftingLeavesTheContentWhereItI
     finger.release({200, 300});
     settle();
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 180);
-    EXPECT_EQ(delegate->log, (Log{"willBeginDragging", "didEndDragging:stop"}));
+    EXPECT_EQ(delegate->log, (EventLog{"willBeginDragging", "didEndDragging:stop"}));
 }
 
 TEST_F(ScrollViewDragging, PullingPastTheTopStretchesAndSpringsBack) {
@@ -120,7 +120,7 @@ TEST_F(ScrollViewDragging, AnimatedOffsetChangesArriveAndTellTheDelegate) {
     EXPECT_LT(scroll->contentOffset().y, 900);
     settle(1);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 900);
-    EXPECT_EQ(delegate->log, (Log{"didEndScrollingAnimation"}));
+    EXPECT_EQ(delegate->log, (EventLog{"didEndScrollingAnimation"}));
 
     scroll->scrollRectToVisible({0, 2000, 100, 100}, false);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2100 - 667);
@@ -168,7 +168,7 @@ TEST_F(ScrollViewPaging, AFlickTurnsOnePageASlowShortDragSpringsBack) {
     drag({300, 300}, {200, 300}, 50);  // 2 points a frame: slow, less than half a page
     settle();
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, 375);
-    EXPECT_EQ(delegate->log, (Log{"willBeginDragging", "didEndDragging:decelerate", "willBeginDecelerating",
+    EXPECT_EQ(delegate->log, (EventLog{"willBeginDragging", "didEndDragging:decelerate", "willBeginDecelerating",
                                   "didEndDecelerating"}));
 
     drag({300, 300}, {60, 300}, 120);  // slow, past half a page

@@ -17,7 +17,7 @@
 namespace kit {
 namespace {
 
-using Log = std::vector<std::string>;
+using EventLog = std::vector<std::string>;
 
 std::string describe(Point p) {
     return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
@@ -26,7 +26,7 @@ std::string describe(Point p) {
 // Logs the touches it gets, with their location in its own coordinates.
 class TouchView : public View {
 public:
-    TouchView(Log& log, std::string name, const Rect& frame) : View(frame), log_(log), name_(std::move(name)) {}
+    TouchView(EventLog& log, std::string name, const Rect& frame) : View(frame), log_(log), name_(std::move(name)) {}
     void touchesBegan(const TouchSet& t, const Event&) override { add("began", t); }
     void touchesMoved(const TouchSet& t, const Event&) override { add("moved", t); }
     void touchesEnded(const TouchSet& t, const Event&) override { add("ended", t); }
@@ -40,7 +40,7 @@ private:
         }
         log_.push_back(name_ + ":" + what + "@" + where);
     }
-    Log& log_;
+    EventLog& log_;
     std::string name_;
 };
 
@@ -72,7 +72,7 @@ protected:
         finger->release(p);
     }
 
-    Log log;
+    EventLog log;
     std::shared_ptr<Window> window;
     std::shared_ptr<TouchView> parent;
     std::shared_ptr<TouchView> child;
@@ -83,14 +83,14 @@ TEST_F(Touches, ATouchStaysWithTheViewItBeganOn) {
     finger->press({35, 35});
     finger->move({150, 150});
     finger->release({150, 160});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:moved@120,120", "child:ended@120,130"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:moved@120,120", "child:ended@120,130"}));
 }
 
 TEST_F(Touches, UnhandledTouchesGoUpTheResponderChain) {
     auto plain = std::make_shared<View>(Rect{100, 100, 50, 50});
     parent->addSubview(plain);
     tap({125, 125});
-    EXPECT_EQ(log, (Log{"parent:began@105,105", "parent:ended@105,105"}));
+    EXPECT_EQ(log, (EventLog{"parent:began@105,105", "parent:ended@105,105"}));
 }
 
 TEST_F(Touches, TouchesOutsideEveryViewGoNowhere) {
@@ -128,7 +128,7 @@ TEST_F(Touches, TwoFingersTouchAtOnceAndAFingerThatStaysStillIsNotReported) {
     finger->move({{0, {10, 10}}});  // a finger that is up moves nothing
     finger->release({{1, {70, 35}}});
     EXPECT_FALSE(finger->isPressed());
-    EXPECT_EQ(log, (Log{"child:began@5,5&45,5", "child:moved@35,5", "child:moved@10,5&40,5", "child:ended@10,5",
+    EXPECT_EQ(log, (EventLog{"child:began@5,5&45,5", "child:moved@35,5", "child:moved@10,5&40,5", "child:ended@10,5",
                         "child:ended@40,5"}));
 
     // A finger that was not down alone starts no further tap.
@@ -151,13 +151,13 @@ TEST_F(Touches, TwoFingersTouchAtOnceAndAFingerThatStaysStillIsNotReported) {
 TEST_F(Touches, ATapIsRecognizedAndTheViewsTouchIsCancelled) {
     auto tapper = watch<TapGestureRecognizer>(child, "tap");
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:cancelled@5,5", "tap:ended"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:cancelled@5,5", "tap:ended"}));
     EXPECT_EQ(tapper->state(), GestureState::Possible);  // ready for the next one
 
     log.clear();
     tapper->setCancelsTouchesInView(false);
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "tap:ended", "child:ended@5,5"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "tap:ended", "child:ended@5,5"}));
 }
 
 TEST_F(Touches, AMovingFingerIsNoTap) {
@@ -165,20 +165,20 @@ TEST_F(Touches, AMovingFingerIsNoTap) {
     finger->press({35, 35});
     finger->move({46, 35});
     finger->release({46, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:moved@16,5", "child:ended@16,5"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:moved@16,5", "child:ended@16,5"}));
 }
 
 TEST_F(Touches, RecognizersOfSuperviewsWatchTouchesOnSubviews) {
     watch<TapGestureRecognizer>(parent, "parentTap");
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:cancelled@5,5", "parentTap:ended"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:cancelled@5,5", "parentTap:ended"}));
 }
 
 TEST_F(Touches, DisabledRecognizersAndRefusedBeginningsLeaveTheTouchesAlone) {
     auto tapper = watch<TapGestureRecognizer>(child, "tap");
     tapper->setEnabled(false);
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:ended@5,5"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:ended@5,5"}));
 
     struct Refuse : GestureRecognizerDelegate {
         bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return false; }
@@ -188,7 +188,7 @@ TEST_F(Touches, DisabledRecognizersAndRefusedBeginningsLeaveTheTouchesAlone) {
     tapper->setDelegate(refuse);
     log.clear();
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:ended@5,5"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:ended@5,5"}));
 }
 
 TEST_F(Touches, DoubleTapsNeedTheSecondTapSoon) {
@@ -215,7 +215,7 @@ TEST_F(Touches, ALongPressBeginsAfterHalfASecond) {
     env_.runFor(0.02);
     finger->move({40, 40});
     finger->release({40, 40});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:cancelled@5,5", "press:began", "press:changed", "press:ended"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:cancelled@5,5", "press:began", "press:changed", "press:ended"}));
 }
 
 TEST_F(Touches, ALongPressFailsWhenTheFingerWandersOrLiftsEarly) {
@@ -247,7 +247,7 @@ TEST_F(Touches, APanBeginsPastTheHysteresisAndTracksTheFinger) {
     finger->move({120, 90});
     EXPECT_EQ(pan->translationInView(nullptr), Point(5, -10));
     finger->release({120, 90});
-    EXPECT_EQ(log, (Log{"parent:began@80,80", "parent:moved@85,80", "parent:cancelled@95,80", "pan:began",
+    EXPECT_EQ(log, (EventLog{"parent:began@80,80", "parent:moved@85,80", "parent:cancelled@95,80", "pan:began",
                         "pan:changed", "pan:ended"}));
 }
 
@@ -300,7 +300,7 @@ TEST_F(Touches, TheFirstRecognizerToRecognizeMakesTheOthersFail) {
 
     log.clear();
     tap({35, 35});
-    EXPECT_EQ(log, (Log{"child:began@5,5", "child:cancelled@5,5", "tap:ended"}));
+    EXPECT_EQ(log, (EventLog{"child:began@5,5", "child:cancelled@5,5", "tap:ended"}));
 }
 
 TEST_F(Touches, ADelegateCanLetTwoRecognizersShareTouches) {
@@ -335,7 +335,7 @@ TEST_F(Touches, AViewRemovedDuringItsTouchStillHearsTheEnd) {
     std::weak_ptr<View> weak = transient;
     transient.reset();
     tap({310, 310});
-    EXPECT_EQ(log, (Log{"transient:began@10,10", "transient:ended@10,10"}));
+    EXPECT_EQ(log, (EventLog{"transient:began@10,10", "transient:ended@10,10"}));
     EXPECT_TRUE(weak.expired());
 }
 

@@ -13,12 +13,12 @@
 namespace kit {
 namespace {
 
-using Log = std::vector<std::string>;
+using EventLog = std::vector<std::string>;
 
 // Records its hooks as "name:hook".
 class RecordingView : public View {
 public:
-    RecordingView(Log& log, std::string name, const Rect& frame = {}) : View(frame), log_(log), name_(std::move(name)) {}
+    RecordingView(EventLog& log, std::string name, const Rect& frame = {}) : View(frame), log_(log), name_(std::move(name)) {}
 
     void willMoveToSuperview(View* superview) override { add(superview ? "willMoveToSuperview" : "willMoveToSuperview(null)"); }
     void didMoveToSuperview() override { add("didMoveToSuperview"); }
@@ -30,7 +30,7 @@ public:
 
 private:
     void add(const std::string& hook) { log_.push_back(name_ + ":" + hook); }
-    Log& log_;
+    EventLog& log_;
     std::string name_;
 };
 
@@ -125,7 +125,7 @@ TEST(ViewTree, ViewWithTagSearchesDepthFirstFromItself) {
 }
 
 TEST(ViewHooks, MovesIntoAndOutOfAWindowAreAnnouncedToTheWholeSubtree) {
-    Log log;
+    EventLog log;
     auto window = std::make_shared<Window>();
     auto container = std::make_shared<RecordingView>(log, "container");
     auto leaf = std::make_shared<RecordingView>(log, "leaf");
@@ -133,7 +133,7 @@ TEST(ViewHooks, MovesIntoAndOutOfAWindowAreAnnouncedToTheWholeSubtree) {
     log.clear();
 
     window->addSubview(container);
-    EXPECT_EQ(log, (Log{"container:willMoveToSuperview", "container:willMoveToWindow", "leaf:willMoveToWindow",
+    EXPECT_EQ(log, (EventLog{"container:willMoveToSuperview", "container:willMoveToWindow", "leaf:willMoveToWindow",
                         "container:didMoveToWindow", "leaf:didMoveToWindow", "container:didMoveToSuperview"}));
 
     log.clear();
@@ -141,11 +141,11 @@ TEST(ViewHooks, MovesIntoAndOutOfAWindowAreAnnouncedToTheWholeSubtree) {
     window->addSubview(other);
     log.clear();
     other->addSubview(container);  // same window: no window hooks
-    EXPECT_EQ(log, (Log{"container:willMoveToSuperview", "container:didMoveToSuperview", "other:didAddSubview"}));
+    EXPECT_EQ(log, (EventLog{"container:willMoveToSuperview", "container:didMoveToSuperview", "other:didAddSubview"}));
 
     log.clear();
     container->removeFromSuperview();
-    EXPECT_EQ(log, (Log{"other:willRemoveSubview", "container:willMoveToSuperview(null)",
+    EXPECT_EQ(log, (EventLog{"other:willRemoveSubview", "container:willMoveToSuperview(null)",
                         "container:willMoveToWindow(null)", "leaf:willMoveToWindow(null)",
                         "container:didMoveToWindow(null)", "leaf:didMoveToWindow(null)",
                         "container:didMoveToSuperview"}));
@@ -153,7 +153,7 @@ TEST(ViewHooks, MovesIntoAndOutOfAWindowAreAnnouncedToTheWholeSubtree) {
 }
 
 TEST(ViewLayout, SizeChangesAndNewSubviewsMarkForLayout) {
-    Log log;
+    EventLog log;
     auto root = std::make_shared<RecordingView>(log, "root", Rect{0, 0, 100, 100});
     auto child = std::make_shared<RecordingView>(log, "child", Rect{0, 0, 10, 10});
     root->layoutIfNeeded();
@@ -161,7 +161,7 @@ TEST(ViewLayout, SizeChangesAndNewSubviewsMarkForLayout) {
 
     root->addSubview(child);
     root->layoutIfNeeded();
-    EXPECT_EQ(log, (Log{"child:willMoveToSuperview", "child:didMoveToSuperview", "root:didAddSubview",
+    EXPECT_EQ(log, (EventLog{"child:willMoveToSuperview", "child:didMoveToSuperview", "root:didAddSubview",
                         "root:layoutSubviews", "child:layoutSubviews"}));
 
     log.clear();
@@ -172,7 +172,7 @@ TEST(ViewLayout, SizeChangesAndNewSubviewsMarkForLayout) {
     child->setFrame({0, 0, 20, 10});
     child->setNeedsLayout();
     root->layoutIfNeeded();
-    EXPECT_EQ(log, (Log{"child:layoutSubviews"}));
+    EXPECT_EQ(log, (EventLog{"child:layoutSubviews"}));
 }
 
 // A layout hook that places its subview: layout within one pass reaches the subview after it.
