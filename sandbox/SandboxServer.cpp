@@ -49,14 +49,6 @@ bool waitUntilRunning(const httplib::Server& server, const std::thread& thread) 
 
 }  // namespace
 
-#if defined(__SANITIZE_THREAD__)
-// Debian's cpp-httplib is a shared library built without the thread sanitizer. Its inline
-// guards of function-local statics (the library's own regular expressions) are invisible to the
-// sanitizer, which then reports the first use of such a static from a second worker as a race.
-// Reports from inside that library say nothing about our code, so they are suppressed.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
-#endif
-
 std::filesystem::path SandboxServer::defaultDataFolder() { return ZOVA_SANDBOX_DATA_DIR; }
 
 std::filesystem::path SandboxServer::defaultSettingsTemplate() { return ZOVA_SETTINGS_TEMPLATE; }

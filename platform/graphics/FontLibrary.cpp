@@ -50,33 +50,6 @@ std::string lowerCase(std::string_view text) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig links its patterns by offsets rather than pointers, so the leak checker cannot follow
-// them and reports live configurations (ours, and the one Pango loads on a thread of its own) as
-// leaked; parsing a configuration file also keeps a few bytes for good. Its stacks end inside the
-// library (built without frame pointers), so the library is named as a whole.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// The text stack synchronises internally (GLib locks and slice magazines, Pango's shared shaping
-// buffer, fontconfig's atomics) in code the thread checker does not see, so the memory functions
-// those libraries call look unsynchronised. Our own accesses stay checked.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libglib-2.0.so\n"
-           "called_from_lib:libgobject-2.0.so\n"
-           "called_from_lib:libharfbuzz.so\n"
-           "called_from_lib:libpango-1.0.so\n"
-           "called_from_lib:libpangoft2-1.0.so\n"
-           "called_from_lib:libpangocairo-1.0.so\n"
-           "called_from_lib:libfontconfig.so\n"
-           "called_from_lib:libfreetype.so\n"
-           "called_from_lib:libcairo.so\n";
-}
-#endif
-
 FontLibrary& FontLibrary::shared() {
     static FontLibrary library;
     return library;
