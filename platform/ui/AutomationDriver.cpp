@@ -267,15 +267,15 @@ bool AutomationDriver::pinch(const ViewQuery& query, double scale) {
     const auto fingers = [&](double half) {
         return std::pair{Point{center->x - half, center->y}, Point{center->x + half, center->y}};
     };
-    auto [first, second] = fingers(start);
-    pointer_.press({{0, first}, {1, second}});
+    auto points = fingers(start);  // a pair, not bindings: the lambda below updates it
+    pointer_.press({{0, points.first}, {1, points.second}});
     loop_.runUntilIdle();
     inFrames(kPinchDuration, [&](double fraction) {
-        std::tie(first, second) = fingers(start * (1 + (scale - 1) * fraction));
-        pointer_.move({{0, first}, {1, second}});
+        points = fingers(start * (1 + (scale - 1) * fraction));
+        pointer_.move({{0, points.first}, {1, points.second}});
     });
     loop_.runUntilIdle();
-    pointer_.release({{0, first}, {1, second}});
+    pointer_.release({{0, points.first}, {1, points.second}});
     settle();
     return true;
 }
