@@ -13,15 +13,16 @@ else()
 endif()
 
 if(ZOVA_PCH)
+  # Written only when its text changes, so that configuring again rebuilds nothing.
   set(ZOVA_PCH_SOURCE ${CMAKE_BINARY_DIR}/generated/zova_pch.cpp)
-  file(WRITE ${ZOVA_PCH_SOURCE} "// Holds the precompiled headers that the other targets reuse.\n")
+  file(CONFIGURE OUTPUT ${ZOVA_PCH_SOURCE} CONTENT "// Holds the precompiled headers that the other targets reuse.\n")
+  set(ZOVA_PCH_HEADERS <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
   add_library(zova_pch STATIC ${ZOVA_PCH_SOURCE})
   target_link_libraries(zova_pch PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
-  target_precompile_headers(zova_pch PRIVATE <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>)
+  target_precompile_headers(zova_pch PRIVATE ${ZOVA_PCH_HEADERS})
   add_library(zova_test_pch STATIC ${ZOVA_PCH_SOURCE})
   target_link_libraries(zova_test_pch PRIVATE nlohmann_json::nlohmann_json Threads::Threads GTest::gtest)
-  target_precompile_headers(zova_test_pch PRIVATE <nlohmann/json.hpp> <functional> <memory> <optional> <string> <vector>
-                            <gtest/gtest.h>)
+  target_precompile_headers(zova_test_pch PRIVATE ${ZOVA_PCH_HEADERS} <gtest/gtest.h>)
 endif()
 
 # zova_precompile(<target> <holder>): `target` reuses the headers precompiled by `holder`.
