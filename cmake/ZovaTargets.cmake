@@ -3,10 +3,11 @@
 # is the same for every test file. They are compiled once per build, in the two holder targets
 # below, and every library and test program reuses them. A reusing target must see the headers
 # with the same flags and macros as its holder; GCC's -Winvalid-pch (which CMake adds) says when it
-# does not. Clang refuses a precompiled header when the reusing target defines other macros, so
-# it is on with GCC only. Configure with -DZOVA_PCH=OFF to check that every file includes what it
-# uses.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# does not. It is on by default for GCC's Debug builds (CI's sanitizer builds) only: clang refuses
+# a precompiled header when the reusing target defines other macros, and with it GCC 12's -O2
+# array-bounds check misfires on std::string. Configure with -DZOVA_PCH=OFF to check that every
+# file includes what it uses.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   option(ZOVA_PCH "Precompile the widely included third-party headers" ON)
 else()
   option(ZOVA_PCH "Precompile the widely included third-party headers" OFF)
