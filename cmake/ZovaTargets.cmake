@@ -33,14 +33,19 @@ function(zova_precompile target holder)
   endif()
 endfunction()
 
-# zova_library(<target> DEPS <targets...>)
-# Builds every .cpp file of the current folder (not its subfolders) into one static library.
+# zova_library(<target> DEPS <targets...> [FOLDERS <subfolders...>])
+# Builds every .cpp file of the current folder (not its subfolders, except those named in
+# FOLDERS) into one static library.
 # Headers are included by their path from the source root: #include "platform/core/RunLoop.h".
 # With ZOVA_UNITY the files are compiled in batches of sixteen, so names at file scope (anonymous
 # namespaces included) must be unique within a folder.
 function(zova_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -57,6 +62,40 @@ function(zova_library target)
 endfunction()
 
 # zova_tests(<name> DEPS <targets...>)
+# With ZOVA_TEST_SHARDS each test program runs as a few processes of about 16 tests each (8 for
+# the slower integration and snapshot programs; GoogleTest's sharding) instead of one process per
+# test: a
+# sanitizer build spends about 0.4 s of CPU starting each test process, which for a thousand
+# tests costs more than the tests themselves. CTest then names shards, not tests
+# ("test_app_unit.0"), so run single tests by the program's --gtest_filter.
+option(ZOVA_TEST_SHARDS "Run each test program in shards instead of one process per test" OFF)
+
+# zova_add_test_shards(<program> <label> <sources...>): the shards of one program, as many as its
+# sources' TEST lines call for (a parameterised test counts once).
+function(zova_add_test_shards exe label)
+  set(count 0)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} tests REGEX "^(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH tests found)
+    math(EXPR count "${count} + ${found}")
+  endforeach()
+  if(label STREQUAL "unit")
+    set(perShard 16)
+  else()
+    set(perShard 8)
+  endif()
+  math(EXPR shards "(${count} + ${perShard} - 1) / ${perShard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${exe}.${index} COMMAND ${exe})
+    set_tests_properties(${exe}.${index} PROPERTIES LABELS ${label} ENVIRONMENT
+      "ZOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
 # One test program per test folder. Files ending in IntegrationTest.cpp form a second program
 # labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; the rest
 # are labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
@@ -88,10 +127,14 @@ function(zova_tests name)
           break()
         endif()
       endforeach()
-      gtest_discover_tests(${exe}
-        PROPERTIES LABELS ${kind}
-        ENVIRONMENT "ZOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-        DISCOVERY_TIMEOUT 60)
+      if(ZOVA_TEST_SHARDS)
+        zova_add_test_shards(${exe} ${kind} ${${kind}})
+      else()
+        gtest_discover_tests(${exe}
+          PROPERTIES LABELS ${kind}
+          ENVIRONMENT "ZOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+          DISCOVERY_TIMEOUT 60)
+      endif()
     endif()
   endforeach()
 endfunction()
