@@ -8,15 +8,17 @@ TARGETS   ?=
 DEBUGINFO ?=
 UNITY     ?= OFF
 SHARDS    ?= OFF
+CONCURRENCY_ONLY ?= OFF
 JOBS      ?= $(shell nproc)
 
 # DEBUGINFO=-g1 keeps only line tables in a Debug build: sanitizer reports still name files and
 # lines. UNITY=ON compiles each library in a few large batches of its files: several times less
 # work for a whole build, more for one changed file (CI builds once). SHARDS=ON runs each test
-# program as a few processes of many tests instead of one process per test (cmake/ZovaTargets.cmake).
+# program as a few processes of many tests instead of one process per test; CONCURRENCY_ONLY=ON
+# builds each test program from its files with concurrency suites only (cmake/ZovaTargets.cmake).
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) \
             -DZOVA_SANITIZE=$(SANITIZE) -DZOVA_WERROR=$(WERROR) -DZOVA_UNITY=$(UNITY) \
-            -DZOVA_TEST_SHARDS=$(SHARDS) \
+            -DZOVA_TEST_SHARDS=$(SHARDS) -DZOVA_CONCURRENCY_ONLY=$(CONCURRENCY_ONLY) \
             $(if $(DEBUGINFO),-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUGINFO) -DCMAKE_C_FLAGS_DEBUG=$(DEBUGINFO))
 
 .PHONY: deps configure build test run bench clean
