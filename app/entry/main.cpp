@@ -8,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
-#include "platform/graphics/Color.h"
 #include "platform/graphics/FontLibrary.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/host/Host.h"
@@ -96,7 +95,8 @@ int main(int argc, char** argv) {
         kit::Log::line("zova: " + error);
         return 1;
     }
-    if (const auto missing = settings->firstMissing({"api.httpBase", "api.httpsBase", "token.productWord",
+    // Without "api.httpsBase" the deployment speaks plain http only.
+    if (const auto missing = settings->firstMissing({"api.httpBase", "token.productWord",
                                                       "token.keyText", "crypto.aesIv", "crypto.p12Passphrase",
                                                       "crypto.postPublicKey", "crypto.privateKey"})) {
         kit::Log::line("zova: the settings file " + file->string() + " lacks the key \"" + *missing + "\"");
@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
     kit::Application application(std::make_shared<AppDelegate>());
     auto host = kit::Host::create(application.window(), hostOptions);
     host->setLifecycleHandler([&application](bool foreground) { application.hostLifecycleChanged(foreground); });
-    application.window()->setBackgroundColor(kit::Color::white());
     application.launch();
 
     if (scriptFile) return runScript(*scriptFile, *host, runtime.mainLoop());

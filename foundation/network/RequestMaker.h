@@ -14,8 +14,7 @@ class ZVParamModel;
 class ZVShopModel;
 
 // One static operation per API endpoint that the screens outside the opportunity CRM call. Each
-// forms the whole address from its inputs, on the API base that "Kovra_IsHttps" selects at the
-// moment of the call (ZVAPIAddress), and hands the request to ZVNetwork with the caller's
+// forms the whole address from its inputs, on the API base in use (ZVAPIAddress), and hands the request to ZVNetwork with the caller's
 // callbacks, exactly one of which runs, on the main thread. The builder keeps no state.
 //
 // Every text written into a path (stored versions, ids and paths from replies, user defaults,

@@ -8,15 +8,15 @@ std::string ZVAPIAddress::pathElement(std::string_view text) {
     return kit::percentEncode(text, kit::kPathSegmentAllowedCharacters);
 }
 
-bool ZVAPIAddress::isHttps() { return kit::Runtime::current().userDefaults().boolForKey(kIsHttpsKey); }
+namespace {
 
-std::string ZVAPIAddress::baseURL() {
-    return kit::Runtime::current().settings().string(isHttps() ? "api.httpsBase" : "api.httpBase").value_or("");
-}
+std::string baseSetting(const char* key) { return kit::Runtime::current().settings().string(key).value_or(""); }
 
-std::string ZVAPIAddress::httpBaseURL() {
-    return kit::Runtime::current().settings().string("api.httpBase").value_or("");
-}
+}  // namespace
+
+bool ZVAPIAddress::isHttps() { return !baseSetting("api.httpsBase").empty(); }
+
+std::string ZVAPIAddress::baseURL() { return baseSetting(isHttps() ? "api.httpsBase" : "api.httpBase"); }
 
 std::string ZVAPIAddress::urlWithPath(std::string_view path) { return appendingPathComponent(baseURL(), path); }
 

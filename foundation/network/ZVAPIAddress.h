@@ -3,24 +3,25 @@
 #include <string>
 #include <string_view>
 
-// Where requests to the operator's API go: the API base in the form that the user default
-// "Kovra_IsHttps" selects at the moment of the call, followed by the request's own path.
+// Where requests to the operator's API go: the API base followed by the request's own path.
 //
-// The two base forms are the settings "api.httpsBase" and "api.httpBase". Addresses are joined
-// with exactly one "/" between their parts, so "://" after the scheme is never folded.
+// The two base forms are the settings "api.httpsBase" and "api.httpBase". Whenever the settings
+// give an https base, every request goes there: the user default "Kovra_IsHttps", which the
+// version reply writes, is kept for the files that hold it but chooses nothing, since a reply that
+// came over a forged connection could otherwise turn https off for the whole process. Only a
+// deployment without an https base sends over plain http. Addresses are joined with exactly one
+// "/" between their parts, so "://" after the scheme is never folded.
 //
 // Every function reads the current runtime and keeps no state; any thread may call them.
 class ZVAPIAddress {
 public:
-    // The user default that chooses the https base (YES) or the http base (NO or absent).
+    // The user default that the version reply's "usehttps" is written to.
     static constexpr const char* kIsHttpsKey = "Kovra_IsHttps";
 
-    // Whether the https base is selected now.
+    // Whether requests go over https: the settings give an https base.
     static bool isHttps();
-    // The selected base, as the settings give it (empty when the setting is missing).
+    // The base in use, as the settings give it (empty when the setting is missing).
     static std::string baseURL();
-    // The http base, whatever the user default says.
-    static std::string httpBaseURL();
 
     // The selected base joined with the path ("api/phone/login/ios" or "/api/phone/login/ios").
     static std::string urlWithPath(std::string_view path);

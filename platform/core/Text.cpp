@@ -306,6 +306,35 @@ double doubleValue(std::string_view text) {
     return strtod_l(number.c_str(), nullptr, c);
 }
 
+int compareNumerically(std::string_view left, std::string_view right) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // The run of digits at `at`, without its leading zeros; `at` moves past the run.
+    const auto digitRun = [&](std::string_view text, std::size_t& at) {
+        const auto start = at;
+        while (at < text.size() && isDigit(text[at])) ++at;
+        auto run = text.substr(start, at - start);
+        while (run.size() > 1 && run.front() == '0') run.remove_prefix(1);
+        return run;
+    };
+    std::size_t l = 0;
+    std::size_t r = 0;
+    while (l < left.size() && r < right.size()) {
+        if (isDigit(left[l]) && isDigit(right[r])) {
+            const auto a = digitRun(left, l);
+            const auto b = digitRun(right, r);
+            if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+            if (const int order = a.compare(b); order != 0) return order < 0 ? -1 : 1;
+            continue;
+        }
+        // UTF-8 byte order is code point order.
+        const auto a = static_cast<unsigned char>(left[l++]);
+        const auto b = static_cast<unsigned char>(right[r++]);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (l < left.size()) return 1;
+    return r < right.size() ? -1 : 0;
+}
+
 bool boolValue(std::string_view text) {
     std::size_t i = skipLeadingSpace(text);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -45,6 +45,13 @@ double doubleValue(std::string_view text);
 // "Y", "y", "T", "t" or a digit 1-9, false otherwise ("", "0", "no", "0.5").
 bool boolValue(std::string_view text);
 
+// --- Comparing ----------------------------------------------------------------------------------
+
+// Orders two texts as the platform's numeric search does: runs of ASCII digits compare by their
+// value ("1.10" after "1.9", "007" equal to "7"), every other character by its code point; a text
+// that is a prefix of the other orders first. Negative, zero or positive like strcmp.
+int compareNumerically(std::string_view left, std::string_view right);
+
 // --- Trimming ------------------------------------------------------------------------------------
 
 // Removes, at both ends, U+0009 and the space separators (general category Zs: U+0020, U+00A0,

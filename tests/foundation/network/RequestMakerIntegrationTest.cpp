@@ -150,15 +150,17 @@ private:
     std::vector<Received> received_;
 };
 
-zova::test::SandboxFixture::Options recordingOptions(const std::shared_ptr<Recorder>& recorder) {
+// Without `httpsBase` the client's settings give no https base: a plain-http deployment.
+zova::test::SandboxFixture::Options recordingOptions(const std::shared_ptr<Recorder>& recorder, bool httpsBase) {
     zova::test::SandboxFixture::Options options;
     options.routes = [recorder](sandbox::SandboxServer& server) { recorder->routes(server); };
+    if (!httpsBase) options.settingsPatch = Json{{"api", {{"httpsBase", nullptr}}}};
     return options;
 }
 
-class RequestMakerWireTest : public RequestMakerFixture, public ::testing::TestWithParam<bool> {
+class RequestMakerWireTest : public RequestMakerFixture, public ::testing::Test {
 protected:
-    RequestMakerWireTest() : RequestMakerFixture(recordingOptions(recorder_)) {
+    explicit RequestMakerWireTest(bool httpsBase = true) : RequestMakerFixture(recordingOptions(recorder_, httpsBase)) {
         fillSession(*ZVParamModel::sharedParamModel());
         defaults().setInteger(86011, RequestMaker::kProductCateIdKey);
         defaults().setInteger(1, RequestMaker::kProductCityIdKey);
@@ -173,8 +175,16 @@ protected:
     }
 
     std::string http(const std::string& path) const { return sandbox_.server().httpBase() + path; }
+    // An address on the base that requests go to (the settings give an https base).
+    std::string api(const std::string& path) const { return sandbox_.server().httpsBase() + path; }
 
     static inline const std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+};
+
+// The same with an https base in the settings and without one.
+class RequestMakerWireBasesTest : public RequestMakerWireTest, public ::testing::WithParamInterface<bool> {
+protected:
+    RequestMakerWireBasesTest() : RequestMakerWireTest(GetParam()) {}
 };
 
 struct FilePart {
@@ -194,9 +204,9 @@ struct Row {
     bool alwaysHttp = false;
 };
 
-TEST_P(RequestMakerWireTest, EveryOperationSendsItsAddressAndParameters) {
+TEST_P(RequestMakerWireBasesTest, EveryOperationSendsItsAddressAndParameters) {
     const bool https = GetParam();
-    setHttps(https);
+    setHttps(!https);  // what the version reply wrote chooses nothing
     const auto param = ZVParamModel::sharedParamModel();
     const auto image = kit::Image::withColor(kit::Color(0.2, 0.4, 0.6, 1), {8, 8});
     auto shop = std::make_shared<ZVShopModel>();
@@ -384,7 +394,7 @@ TEST_P(RequestMakerWireTest, EveryOperationSendsItsAddressAndParameters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpAndHttps, RequestMakerWireTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(HttpAndHttps, RequestMakerWireBasesTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "https" : "http"; });
 
 TEST_F(RequestMakerWireTest, TheIdentityPhotosGoFrontFirstThenTheHandHeldOne) {
@@ -410,7 +420,7 @@ TEST_F(RequestMakerWireTest, AStoredListVersionIsSentOnlyWhileTheCacheHoldsItsRe
     defaults().setString("7", RequestMaker::kCityListVersionKey);
     EXPECT_EQ(sent([](auto s, auto f) { RequestMaker::getCityList(0, s, f); }).path, "api/phone/utils/cities/0/0/ios");
 
-    ZVRequestCache::sharedCache().setData(R"({"list":[]})", http("api/phone/utils/cities/0/7/ios"));
+    ZVRequestCache::sharedCache().setData(R"({"list":[]})", api("api/phone/utils/cities/0/7/ios"));
     settleCache();
     EXPECT_EQ(sent([](auto s, auto f) { RequestMaker::getCityList(0, s, f); }).path, "api/phone/utils/cities/0/7/ios");
 
@@ -425,7 +435,7 @@ TEST_F(RequestMakerWireTest, AStatisticsVersionIsSentOnlyWhileTheCacheHoldsItsRe
     };
     EXPECT_EQ(sent(daily).path, "api/phone/pv/daypv/100001/1,0/8601/2026-09-18/2026-12-17/0/ios");
     ZVRequestCache::sharedCache().setData(
-        "{}", http("api/phone/pv/daypv/100001/1,0/8601/2026-09-18/2026-12-17/20240601/ios"));
+        "{}", api("api/phone/pv/daypv/100001/1,0/8601/2026-09-18/2026-12-17/20240601/ios"));
     settleCache();
     EXPECT_EQ(sent(daily).path, "api/phone/pv/daypv/100001/1,0/8601/2026-09-18/2026-12-17/20240601/ios");
 }
@@ -433,7 +443,7 @@ TEST_F(RequestMakerWireTest, AStatisticsVersionIsSentOnlyWhileTheCacheHoldsItsRe
 TEST_F(RequestMakerWireTest, ElementsFromRepliesAndUserDefaultsStayOneSegmentEach) {
     // A stored version with a "/" in it, whose reply the cache holds.
     defaults().setString("a/b?c", RequestMaker::kCateListVersionKey);
-    ZVRequestCache::sharedCache().setData("{}", http("api/phone/utils/cates/100001/a%2Fb%3Fc/ios"));
+    ZVRequestCache::sharedCache().setData("{}", api("api/phone/utils/cates/100001/a%2Fb%3Fc/ios"));
     settleCache();
     EXPECT_EQ(sent([](auto s, auto f) { RequestMaker::getCateList(100001, s, f); }).path,
               "api/phone/utils/cates/100001/a%2Fb%3Fc/ios");
@@ -457,7 +467,7 @@ using RequestMakerListConcurrencyTest = RequestMakerWireTest;
 TEST_F(RequestMakerListConcurrencyTest, ListLoadsStartedOnTheGlobalQueueAnswerOnTheMainThread) {
     // The sign-in screen starts the three list loads on a global queue.
     defaults().setString("7", RequestMaker::kCityListVersionKey);
-    ZVRequestCache::sharedCache().setData(R"({"list":[]})", http("api/phone/utils/cities/0/7/ios"));
+    ZVRequestCache::sharedCache().setData(R"({"list":[]})", api("api/phone/utils/cities/0/7/ios"));
     constexpr int kRounds = 4;
     int answered = 0;
     int offMain = 0;
@@ -556,8 +566,8 @@ TEST_F(RequestMakerSandboxTest, EachListIsAnsweredFreshThenFromTheCacheOnceItsVe
     }
 }
 
-TEST_F(RequestMakerSandboxTest, WithHttpsOnTheSameRequestsGoOverHttps) {
-    setHttps(true);
+TEST_F(RequestMakerSandboxTest, WithAnHttpsBaseRequestsGoOverHttpsEvenWithTheFlagOff) {
+    setHttps(false);
     signInAsZhangwei();
     EXPECT_TRUE(sandbox_.server().exchanges().back().secure);
     const auto outcome = call([](auto s, auto f) { RequestMaker::getCateList(100001, s, f); });

@@ -116,24 +116,28 @@ TEST_F(ZVBaseRequestTest, ARequestWithoutAnAddressSendsNothingAndNeverCompletes)
     EXPECT_EQ(completions, 0);
 }
 
-class ZVAPIAddressTest : public ::testing::Test {
-protected:
-    ZVAPIAddressTest()
-        : env_(Json{{"api", {{"httpBase", "http://127.0.0.1:18080/"}, {"httpsBase", "https://127.0.0.1:18443"}}}}) {}
-
-    void setHttps(bool on) { env_.runtime().userDefaults().setBool(on, ZVAPIAddress::kIsHttpsKey); }
-
-    zova::test::TestRuntime env_;
-};
-
-TEST_F(ZVAPIAddressTest, TheBaseFollowsTheUserDefaultAtEachCallAndJoinsWithOneSlash) {
-    EXPECT_EQ(ZVAPIAddress::urlWithPath("api/phone/login/ios"), "http://127.0.0.1:18080/api/phone/login/ios");
-    setHttps(true);
-    EXPECT_EQ(ZVAPIAddress::urlWithPath("/api/phone/login/ios"), "https://127.0.0.1:18443/api/phone/login/ios");
-    EXPECT_EQ(ZVAPIAddress::httpBaseURL(), "http://127.0.0.1:18080/");
-    setHttps(false);
-    EXPECT_EQ(ZVAPIAddress::urlWithPath("api/phone/x"), "http://127.0.0.1:18080/api/phone/x");
-
+TEST(ZVAPIAddressTest, AnHttpsBaseTakesEveryRequestWhateverTheVersionReplyWrote) {
+    const struct {
+        const char* name;
+        Json api;
+        bool flag;
+        const char* expected;
+    } cases[] = {
+        {"both bases, flag off", {{"httpBase", "http://127.0.0.1:18080/"}, {"httpsBase", "https://127.0.0.1:18443"}},
+         false, "https://127.0.0.1:18443/api/phone/login/ios"},
+        {"both bases, flag on", {{"httpBase", "http://127.0.0.1:18080/"}, {"httpsBase", "https://127.0.0.1:18443"}},
+         true, "https://127.0.0.1:18443/api/phone/login/ios"},
+        {"plain-http deployment, flag on", {{"httpBase", "http://127.0.0.1:18080/"}}, true,
+         "http://127.0.0.1:18080/api/phone/login/ios"},
+        {"empty https base", {{"httpBase", "http://127.0.0.1:18080/"}, {"httpsBase", ""}}, false,
+         "http://127.0.0.1:18080/api/phone/login/ios"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zova::test::TestRuntime env(Json{{"api", c.api}});
+        env.runtime().userDefaults().setBool(c.flag, ZVAPIAddress::kIsHttpsKey);
+        EXPECT_EQ(ZVAPIAddress::urlWithPath("/api/phone/login/ios"), c.expected);
+    }
     EXPECT_EQ(ZVAPIAddress::appendingPathComponent("http://h/api/phone/opportunity/getlibrarylist", "5"),
               "http://h/api/phone/opportunity/getlibrarylist/5");
     EXPECT_EQ(ZVAPIAddress::appendingPathComponent("http://h/a/", "/0"), "http://h/a/0");

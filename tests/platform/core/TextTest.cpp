@@ -221,6 +221,22 @@ TEST(TextReadingTest, BoolValueLooksAtTheFirstSignificantCharacter) {
 
 // --- Trimming ------------------------------------------------------------------------------------
 
+TEST(TextCompareTest, NumericSearchComparesDigitRunsByValue) {
+    const struct {
+        const char* left;
+        const char* right;
+        int expected;
+    } cases[] = {
+        {"1.10", "1.9", 1},     {"1.9", "1.10", -1}, {"2.0.1", "2.0", 1}, {"2.0", "2.0.1", -1},
+        {"1.0.0", "1.0.0", 0},  {"007", "7", 0},     {"1.0a", "1.0b", -1}, {"", "", 0},
+        {"", "1", -1},          {"10", "9a", 1},     {"v2", "v10", -1},   {"99999999999999999999", "1", 1},
+        {"版本2", "版本10", -1}, {"1.2", "1.2 ", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kit::compareNumerically(c.left, c.right), c.expected) << c.left << " vs " << c.right;
+    }
+}
+
 TEST(TextTrimTest, BothSetsAtBothEnds) {
     const struct {
         std::string text;
