@@ -69,7 +69,7 @@ bool SandboxServer::start(std::string& error) {
     auto keys = KeyMaterial::loadOrCreate(options_.stateFolder, error);
     if (!keys) return false;
     keys_ = std::make_unique<KeyMaterial>(std::move(*keys));
-    auto version = VersionEndpoint::make(options_.dataFolder, error);
+    auto version = VersionEndpoint::make(options_.dataFolder, options_.versionReply, error);
     if (!version) return false;
     route("GET", VersionEndpoint::kPattern, std::move(*version));
     const auto api = SampleApi::load(options_.dataFolder, keys_->signInPrivateKey(), error);

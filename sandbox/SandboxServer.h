@@ -58,6 +58,7 @@ public:
         std::size_t clientMaxReplyBytes = kDefaultClientMaxReplyBytes;  // written into the settings
         std::function<void(std::string_view line)> log;     // one line per request; none when empty
         std::optional<Fault> fault;  // every API reply carries it (injected faults come first)
+        std::string versionReply;    // the version check's sample reply by name (VersionEndpoint)
     };
 
     // One exchange as the server saw it, for tests.

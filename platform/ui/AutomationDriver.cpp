@@ -1,5 +1,7 @@
 #include "platform/ui/AutomationDriver.h"
 
+#include <chrono>
+
 #include "platform/core/Files.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
@@ -320,10 +322,17 @@ void AutomationDriver::advance(double seconds) {
 bool AutomationDriver::waitForView(const ViewQuery& query, double timeout) {
     const Clock& clock = loop_.clock();
     const Clock::TimePoint deadline = clock.now() + kit::seconds(timeout);
+    const auto realDeadline = std::chrono::steady_clock::now() + kRealTimeBound;
     settle();
     while (!findView(query)) {
-        if (clock.now() >= deadline) {
+        const bool budgetSpent = clock.now() >= deadline;
+        if (budgetSpent && (!clock.isManual() || std::chrono::steady_clock::now() >= realDeadline)) {
             return fail(format("no view showed %s within %g s", query.description().c_str(), timeout));
+        }
+        if (budgetSpent) {
+            // What other threads post (network replies) takes real time whatever the manual clock
+            // says: wait a little for it between the frames.
+            loop_.runUntil([&] { return findView(query) != nullptr; }, kRealTimeSlice);
         }
         loop_.runFor(kit::seconds(kPollInterval));
         settle();

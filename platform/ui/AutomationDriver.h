@@ -4,6 +4,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/ui/Key.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -48,7 +49,9 @@ struct ViewQuery {
 // happens), types and presses keys into the first responder as the keyboard does, lets the run
 // loop's clock move on or waits for a view to show, and writes what the screen shows. Gestures
 // move their fingers once a frame of the loop's clock. Under a manual clock, gestures and waits
-// move the clock and take no time; under the system clock they take their time for real. Every
+// move the clock and take no time; under the system clock they take their time for real. A wait
+// under a manual clock whose time is spent goes on, frame by frame, while it also waits on real
+// time (up to kRealTimeBound) for what other threads post, such as network replies. Every
 // operation runs the work it causes and draws the frame.
 // The objects given must outlive the driver (a host's window, pointer and compositor). Main
 // thread only.
@@ -56,6 +59,9 @@ class AutomationDriver {
 public:
     // How often waitForView looks, and how often a gesture moves its fingers.
     static constexpr double kPollInterval = 1.0 / 60;
+    // Under a manual clock: how long a wait gives other threads in real time, and in what slices.
+    static constexpr std::chrono::seconds kRealTimeBound{60};
+    static constexpr std::chrono::milliseconds kRealTimeSlice{20};
     // A swipe: a flick this far from the view's centre, this quickly.
     static constexpr double kSwipeDistance = 100;
     static constexpr double kSwipeDuration = 0.1;

@@ -1,6 +1,7 @@
 // zova-sandbox: the local stand-in for the operator's servers, for the demo and manual trials.
 //
 //   zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N] [--fault MODE]
+//                [--version-reply NAME]
 //   zova-sandbox --help
 //
 // Keys and secrets live in DIR (made on first start). With --write-settings the matching client
@@ -29,14 +30,17 @@ struct Arguments {
     int httpPort = kDefaultHttpPort;
     int httpsPort = kDefaultHttpsPort;
     std::optional<sandbox::Fault> fault;
+    std::string versionReply;
     bool help = false;
 };
 
 void printUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: zova-sandbox --data-dir DIR [--write-settings FILE] [--http-port N] [--https-port N]\n"
-                 "                    [--fault MODE]\n"
+                 "                    [--fault MODE] [--version-reply NAME]\n"
                  "       zova-sandbox --help\n"
+                 "--version-reply NAME answers the version check with data/version-NAME.json:\n"
+                 "  optional (a newer version), forced (a forced update), http (usehttps false)\n"
                  "--fault MODE makes every API reply faulty; MODE is one of:\n");
     for (const auto name : sandbox::faultNames()) std::fprintf(out, "  %.*s\n", static_cast<int>(name.size()), name.data());
 }
@@ -66,6 +70,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
             const auto port = portNumber(value);
             if (!port) return std::nullopt;
             (flag == "--http-port" ? arguments.httpPort : arguments.httpsPort) = *port;
+        } else if (flag == "--version-reply") {
+            arguments.versionReply = value;
         } else if (flag == "--fault") {
             arguments.fault = sandbox::faultNamed(value);
             if (!arguments.fault) return std::nullopt;
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
     options.httpsPort = arguments->httpsPort;
     options.log = [](std::string_view line) { kit::Log::line(line); };
     options.fault = arguments->fault;
+    options.versionReply = arguments->versionReply;
     sandbox::SandboxServer server(std::move(options));
 
     std::string error;

@@ -33,6 +33,7 @@ SandboxFixture::SandboxFixture(Options options) {
     serverOptions.stateFolder = stateFolder();
     serverOptions.clientMaxReplyBytes = options.clientMaxReplyBytes;
     serverOptions.slowReplyDelay = options.slowReplyDelay;
+    serverOptions.versionReply = options.versionReply;
     server_ = std::make_unique<sandbox::SandboxServer>(std::move(serverOptions));
     if (options.routes) options.routes(*server_);
     std::string error;

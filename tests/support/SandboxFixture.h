@@ -27,6 +27,7 @@ public:
         kit::Json settingsPatch = kit::Json::object();
         std::size_t clientMaxReplyBytes = sandbox::SandboxServer::kDefaultClientMaxReplyBytes;
         std::chrono::milliseconds slowReplyDelay{5000};
+        std::string versionReply;  // the version check's sample reply by name (VersionEndpoint)
     };
 
     SandboxFixture();
