@@ -3,12 +3,29 @@
 #include "foundation/state/ZVMapLink.h"
 #include "foundation/state/ZVParamModel.h"
 #include "insight/map/ZVMap.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 
 AppDelegate::AppDelegate() {
     ZVMapLink::install([] { return std::static_pointer_cast<ZVMapLink>(ZVMap::sharedMap()); });
 }
 
 AppDelegate::~AppDelegate() { ZVMapLink::install({}); }
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    if (!kit::Application::exists()) return nullptr;
+    return std::dynamic_pointer_cast<AppDelegate>(kit::Application::sharedApplication().delegate());
+}
+
+void AppDelegate::setRootControllersWithLoginVc(bool loginVc) {
+    // Signing out: the shell leaves the window and the session is no longer signed in. The sign-in
+    // screen takes the root once it exists; until then the root is an empty screen.
+    if (!loginVc) return;
+    param()->setIsLogin(false);
+    if (kit::Application::exists()) {
+        kit::Application::sharedApplication().setRootViewController(std::make_shared<kit::ViewController>());
+    }
+}
 
 std::shared_ptr<ZVParamModel> AppDelegate::param() {
     if (!param_) param_ = ZVParamModel::sharedParamModel();

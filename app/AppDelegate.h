@@ -23,6 +23,13 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
+    // The shared application's delegate; null when no application exists or its delegate is not
+    // an AppDelegate.
+    static std::shared_ptr<AppDelegate> shared();
+
+    // Switches the window's root: true, the sign-in side (signed out); false, the signed-in shell.
+    void setRootControllersWithLoginVc(bool loginVc);
+
     // The shared ZVParamModel, taken on first read.
     std::shared_ptr<ZVParamModel> param();
 

@@ -1,6 +1,7 @@
 // The client's entry point: reads the command line and the settings, sets up the platform, and
 // runs the application in a window (or headless).
 #include "app/AppDelegate.h"
+#include "app/ZVScreenRegistration.h"
 #include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/ui/UIButton+ZV.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     kit::RemoteNotifications notifications(kit::RemoteNotifications::Configuration::fromSettings(runtime.settings()));
     ZVNetwork::setDeviceStringProvider(&ZVAnalytics::deviceString);
     ZV::installButtonHitArea();
+    ZVScreenRegistration::registerScreens();
 
     kit::Application application(std::make_shared<AppDelegate>());
     auto host = kit::Host::create(application.window(), hostOptions);

@@ -143,6 +143,11 @@ public:
     void beginAppearanceTransition(bool isAppearing, bool animated);
     void endAppearanceTransition();
 
+    // The name of the screen's class, without its namespace ("NavigationController"): what
+    // others check a screen's kind by where they know only the name. A screen that stands in for
+    // another class reports that class's name.
+    virtual std::string className() const;
+
     // The platform's back button of a navigation bar asks the top screen before it pops it:
     // false keeps the screen (it handles the back action itself).
     virtual bool navigationShouldPopOnBackButton() { return true; }

@@ -74,6 +74,21 @@ TEST(ViewControllerItems, TheTitleReachesTheNavigationAndTabItems) {
     EXPECT_EQ(item->title(), "效果控");
 }
 
+// A screen that stands in for a class of another name.
+class StandIn : public ViewController {
+public:
+    std::string className() const override { return "ChartScreen"; }
+};
+
+TEST(ViewControllerItems, TheClassNameIsTheDynamicClassWithoutItsNamespace) {
+    zova::test::TestRuntime env;
+    EXPECT_EQ(ViewController().className(), "ViewController");
+    const std::shared_ptr<ViewController> navigation = std::make_shared<NavigationController>();
+    EXPECT_EQ(navigation->className(), "NavigationController");
+    const std::shared_ptr<ViewController> standIn = std::make_shared<StandIn>();
+    EXPECT_EQ(standIn->className(), "ChartScreen");
+}
+
 class Containment : public ScreenTest {};
 
 TEST_F(Containment, AddingTellsWillMoveAndRemovingTellsDidMoveOnly) {
