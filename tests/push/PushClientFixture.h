@@ -116,8 +116,14 @@ class PushClientTest : public ::testing::Test {
 protected:
     static constexpr const char* kToken = "\x0a\xff\x00\x10\x20\x30\x40\x50";
 
+    static SandboxFixture::Options optionsWith(kit::Json settingsPatch) {
+        SandboxFixture::Options options;
+        options.settingsPatch = std::move(settingsPatch);
+        return options;
+    }
+
     explicit PushClientTest(kit::Json settingsPatch = kit::Json::object())
-        : sandbox_(SandboxFixture::Options{{}, std::move(settingsPatch)}),
+        : sandbox_(optionsWith(std::move(settingsPatch))),
           keychain_(runtime().keychain(), runtime().bundle().info().identifier),
           notifications_(runtime().notificationCenter()) {}
 
