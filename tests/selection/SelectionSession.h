@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/RequestMaker.h"
 #include "foundation/network/ZVCryptor.h"
 #include "foundation/network/ZVNetwork.h"
@@ -63,6 +64,7 @@ public:
 
 private:
     static void resetShared() {
+        ZVAnalytics::resetSharedInstanceForTests();  // its worker reaches the runtime
         ZVCityCateVM::resetSharedCityCateVMForTests();
         ZVRequestCache::resetSharedCacheForTests();
         ZVParamModel::resetSharedParamModelForTests();

@@ -1,5 +1,6 @@
 #include "selection/ZVTopBarView.h"
 
+#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/state/ZVParamModel.h"
 #include "platform/layers/Compositor.h"
 #include "sandbox/CategoryDirectory.h"
@@ -33,6 +34,7 @@ protected:
     }
     ~TopBarSnapshot() override {
         screen_.reset();
+        ZVAnalytics::resetSharedInstanceForTests();  // its worker reaches this runtime
         ZVCityCateVM::resetSharedCityCateVMForTests();
         ZVParamModel::resetSharedParamModelForTests();
         kit::ImageCatalog::shared().setSearchPaths({});

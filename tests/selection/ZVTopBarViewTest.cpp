@@ -1,5 +1,6 @@
 #include "selection/ZVTopBarView.h"
 
+#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/state/ZVParamModel.h"
 #include "selection/ZVCityCateVM.h"
 #include "selection/ZVTopBarCell.h"
@@ -56,6 +57,7 @@ protected:
     }
     ~ZVTopBarViewTest() override {
         hosts_.clear();
+        ZVAnalytics::resetSharedInstanceForTests();  // its worker reaches this runtime
         ZVCityCateVM::resetSharedCityCateVMForTests();
         ZVParamModel::resetSharedParamModelForTests();
         kit::ImageCatalog::shared().setSearchPaths({});
