@@ -549,8 +549,8 @@ void ZVTopBarView::createSubView(ZVTopBarCell& cell) {
 
 // The first-level tables.
 
-bool ZVTopBarView::isRecruitmentHiddenRow(std::size_t row) const {
-    const auto user = const_cast<ZVTopBarView*>(this)->param()->user();
+bool ZVTopBarView::isRecruitmentHiddenRow(std::size_t row) {
+    const auto user = param()->user();
     if (!user || user->productLine != kBarRecruitment) return false;
     const auto& categories = citycate_->cateModels();
     if (row >= categories.size() || !categories[row]) return false;

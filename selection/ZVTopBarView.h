@@ -146,7 +146,7 @@ private:
     void animate(const std::function<void()>& changes, std::function<void()> done);
     double titleWidth(const kit::Button& button) const;
     kit::Button& button(long tag) const { return *btnArray_.at(static_cast<std::size_t>(tag - kCityTag)); }
-    bool isRecruitmentHiddenRow(std::size_t row) const;
+    bool isRecruitmentHiddenRow(std::size_t row);
 
     std::weak_ptr<ZVTopBarViewDelegate> delegate_;
     std::int32_t cityDepth_ = 0;
