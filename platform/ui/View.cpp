@@ -305,7 +305,18 @@ void View::sizeToFit() {
     setFrame({frame.origin, sizeThatFits(bounds().size)});
 }
 
-void View::layoutSublayersOfLayer(Layer&) { layoutSubviews(); }
+void View::layoutSublayersOfLayer(Layer&) {
+    // Constraints may replace themselves while resolving: walk a copy.
+    const std::vector<std::shared_ptr<View>> subviews = subviews_;
+    for (const auto& subview : subviews) LayoutConstraint::resolve(*subview);
+    layoutSubviews();
+}
+
+void View::addConstraint(std::shared_ptr<LayoutConstraint> constraint) { constraints_.push_back(std::move(constraint)); }
+
+void View::removeConstraint(const LayoutConstraint* constraint) {
+    std::erase_if(constraints_, [constraint](const auto& kept) { return kept.get() == constraint; });
+}
 
 // Drawing.
 

@@ -6,6 +6,8 @@
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
 #include "platform/layers/LayerDelegate.h"
+#include "platform/ui/LayoutAnchor.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimationOptions.h"
 
@@ -104,6 +106,19 @@ public:
     void setNeedsLayout();
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+
+    // Anchors of the constraint layout (LayoutConstraint): the view's active constraints place it
+    // in its superview's layout pass, before the superview's layoutSubviews.
+    LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::Left); }
+    LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::Right); }
+    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::Top); }
+    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::Bottom); }
+    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::Width); }
+    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::Height); }
+    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::CenterX); }
+    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::CenterY); }
+    // The active constraints that place this view, in the order they were activated.
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
     // The size that suits the view's content, given room of `size`; by default the current size.
     virtual Size sizeThatFits(Size size) const;
     // Resizes the view to sizeThatFits(its size), keeping its origin.
@@ -164,6 +179,11 @@ protected:
 
 private:
     friend class Window;
+    friend class LayoutConstraint;
+
+    LayoutAnchor anchor(LayoutAttribute attribute) { return LayoutAnchor(self(), attribute); }
+    void addConstraint(std::shared_ptr<LayoutConstraint> constraint);
+    void removeConstraint(const LayoutConstraint* constraint);
 
     std::shared_ptr<View> self();
     void insertAt(std::shared_ptr<View> view, std::size_t index);
@@ -178,6 +198,7 @@ private:
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     long tag_ = 0;
     bool userInteractionEnabled_ = true;
 };
