@@ -58,8 +58,9 @@ endfunction()
 
 # zova_tests(<name> DEPS <targets...>)
 # One test program per test folder. Files ending in IntegrationTest.cpp form a second program
-# labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; the rest
-# are labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
+# labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; files ending
+# in WebTest.cpp a fourth labelled "web" (they start a real browser, so keep them few); the rest are
+# labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
 # "Concurrency" (ctest -R Concurrency) and builds only the programs that hold such suites: the
 # target `concurrency_tests` (tests/CMakeLists.txt) depends on them. Which files hold them is read
 # when CMake configures.
@@ -69,10 +70,12 @@ function(zova_tests name)
   set(unit ${all})
   set(integration ${all})
   set(snapshot ${all})
-  list(FILTER unit EXCLUDE REGEX "(Integration|Snapshot)Test\\.cpp$")
+  set(web ${all})
+  list(FILTER unit EXCLUDE REGEX "(Integration|Snapshot|Web)Test\\.cpp$")
   list(FILTER integration INCLUDE REGEX "IntegrationTest\\.cpp$")
   list(FILTER snapshot INCLUDE REGEX "SnapshotTest\\.cpp$")
-  foreach(kind unit integration snapshot)
+  list(FILTER web INCLUDE REGEX "WebTest\\.cpp$")
+  foreach(kind unit integration snapshot web)
     if(${kind})
       set(exe test_${name}_${kind})
       add_executable(${exe} ${${kind}})
