@@ -275,6 +275,7 @@ void BrowserEngine::handleEvent(const std::string& method, const Json& params) {
             }
         }
     } else if (method == "Network.loadingFailed") {
+        if (!foreignLoaderId_.empty() && browserTextOr(params, "requestId") == foreignLoaderId_) releaseHeld();
         if (!loading_ || browserTextOr(params, "requestId") != loaderId_) return;
         fail(transportErrorFor(browserTextOr(params, "errorText")));
     } else if (method == "Page.lifecycleEvent") {
@@ -285,15 +286,13 @@ void BrowserEngine::handleEvent(const std::string& method, const Json& params) {
         loading_ = false;
         loaderId_.clear();
         if (const auto client = client_.lock()) client->engineDidFinishLoad();
-    } else if (method == "Page.frameStoppedLoading") {
-        if (foreignInFlight_ && browserTextOr(params, "frameId") == targetId_) {
-            foreignInFlight_ = false;
-            if (held_) {
-                auto held = std::move(*held_);
-                held_.reset();
-                command(held.first, std::move(held.second), true);
-            }
+    } else if (method == "Page.frameStartedNavigating") {
+        if (foreignInFlight_ && browserTextOr(params, "frameId") == targetId_ &&
+            !WebView::isLoadableURL(browserTextOr(params, "url"))) {
+            foreignLoaderId_ = browserTextOr(params, "loaderId");
         }
+    } else if (method == "Page.frameStoppedLoading") {
+        if (browserTextOr(params, "frameId") == targetId_) releaseHeld();
     } else if (method == "Target.detachedFromTarget" || method == "Inspector.targetCrashed") {
         browserExited();
     }
@@ -399,6 +398,17 @@ void BrowserEngine::reload() {
     }
     intent_ = Intent{*current_, WebNavigationType::Reload};
     navigate("Page.reload", Json::object());
+}
+
+void BrowserEngine::releaseHeld() {
+    if (!foreignInFlight_) return;
+    foreignInFlight_ = false;
+    foreignLoaderId_.clear();
+    if (held_) {
+        auto held = std::move(*held_);
+        held_.reset();
+        command(held.first, std::move(held.second), true);
+    }
 }
 
 void BrowserEngine::navigate(const std::string& method, Json params) {

@@ -86,6 +86,8 @@ private:
     void launch();
     void command(const std::string& method, Json params, bool page, Reply reply = nullptr);
     void navigate(const std::string& method, Json params);
+    // The page's navigation to another scheme has ended (dropped): a held load goes now.
+    void releaseHeld();
     void sendNow(const std::string& method, const Json& params, bool page, Reply reply);
     void attached(const std::string& sessionId);
     void handle(const Json& message);
@@ -114,6 +116,7 @@ private:
     std::string loaderId_;                         // the main load in progress
     bool loading_ = false;
     bool foreignInFlight_ = false;                 // the page navigates to another scheme
+    std::string foreignLoaderId_;                  // that navigation, once it has started
     std::optional<std::pair<std::string, Json>> held_;  // a load waiting for that to end
     Size viewport_;
     double scale_ = 2;
