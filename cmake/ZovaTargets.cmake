@@ -99,8 +99,9 @@ endfunction()
 option(ZOVA_CONCURRENCY_ONLY "Build each test program from its files with concurrency suites only" OFF)
 
 # One test program per test folder. Files ending in IntegrationTest.cpp form a second program
-# labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; the rest
-# are labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
+# labelled "integration"; files ending in SnapshotTest.cpp a third labelled "snapshot"; files ending
+# in WebTest.cpp a fourth labelled "web" (they start a real browser, so keep them few); the rest are
+# labelled "unit". The thread-sanitizer build runs the tests whose suite name contains
 # "Concurrency" (ctest -R Concurrency) and builds only the programs that hold such suites: the
 # target `concurrency_tests` (tests/CMakeLists.txt) depends on them. Which files hold them is read
 # when CMake configures; with ZOVA_CONCURRENCY_ONLY each program is built from those files alone.
@@ -110,10 +111,12 @@ function(zova_tests name)
   set(unit ${all})
   set(integration ${all})
   set(snapshot ${all})
-  list(FILTER unit EXCLUDE REGEX "(Integration|Snapshot)Test\\.cpp$")
+  set(web ${all})
+  list(FILTER unit EXCLUDE REGEX "(Integration|Snapshot|Web)Test\\.cpp$")
   list(FILTER integration INCLUDE REGEX "IntegrationTest\\.cpp$")
   list(FILTER snapshot INCLUDE REGEX "SnapshotTest\\.cpp$")
-  foreach(kind unit integration snapshot)
+  list(FILTER web INCLUDE REGEX "WebTest\\.cpp$")
+  foreach(kind unit integration snapshot web)
     set(sources ${${kind}})
     set(concurrent "")
     set(support "")

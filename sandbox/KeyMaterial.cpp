@@ -177,10 +177,11 @@ bool KeyMaterial::load(std::string& error) {
     signInPrivateKey_ = readPrivateKey(folder_ / "signin-key.pem");
     serverCertificate_ = readCertificate(folder_ / "server-cert.pem");
     serverKey_ = readPrivateKey(folder_ / "server-key.pem");
+    authorityCertificate_ = readCertificate(authorityFile());
     ERR_clear_error();
     const bool complete = tokenKeyText_.size() == 64 && productWord_.size() == 5 && replyIv_.size() == 16 &&
                           !p12Passphrase_.empty() && replyPublicKey_ && signInPrivateKey_ && serverCertificate_ &&
-                          serverKey_ && Files::exists(authorityFile()) && Files::exists(privateKeyFile()) &&
+                          serverKey_ && authorityCertificate_ && Files::exists(privateKeyFile()) &&
                           Files::exists(signInCertificateFile());
     if (!complete) error = "incomplete key material";
     return complete;
@@ -216,12 +217,13 @@ bool KeyMaterial::create(std::string& error) {
         error = "sandbox: cannot make certificates";
         return false;
     }
+    authorityCertificate_ = std::move(authority);
     const kit::Json secrets{{"tokenKeyText", tokenKeyText_}, {"productWord", productWord_},
                             {"aesIv", replyIv_},             {"p12Passphrase", p12Passphrase_},
                             {"pushAppId", pushAppId_},       {"pushAppKey", pushAppKey_}};
     // secrets.json last: its presence says the rest is complete.
     const std::vector<Written> files{
-        {authorityFile(), certificatePem(authority.get())},
+        {authorityFile(), certificatePem(authorityCertificate_.get())},
         {folder_ / "sandbox-ca-key.pem", privateKeyPem(authorityKey.get())},
         {folder_ / "server-cert.pem", certificatePem(serverCertificate_.get())},
         {folder_ / "server-key.pem", privateKeyPem(serverKey_.get())},

@@ -43,6 +43,8 @@ public:
     EVP_PKEY* signInPrivateKey() const { return signInPrivateKey_.get(); }
     X509* serverCertificate() const { return serverCertificate_.get(); }
     EVP_PKEY* serverKey() const { return serverKey_.get(); }
+    // The test authority that issued the server certificate; the server sends it with its own.
+    X509* authorityCertificate() const { return authorityCertificate_.get(); }
 
 private:
     bool load(std::string& error);
@@ -59,6 +61,7 @@ private:
     KeyHandle signInPrivateKey_;
     CertificateHandle serverCertificate_;
     KeyHandle serverKey_;
+    CertificateHandle authorityCertificate_;
 };
 
 }  // namespace sandbox

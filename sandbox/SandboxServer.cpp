@@ -61,6 +61,34 @@ void SandboxServer::route(std::string method, const std::string& pattern, ApiHan
     routes_.push_back({std::move(method), std::regex(pattern), std::move(handler)});
 }
 
+void SandboxServer::page(const std::string& pattern, WebPageHandler handler) {
+    pages_.push_back({std::regex(pattern), std::move(handler)});
+}
+
+bool SandboxServer::handlePage(const std::string& path, const httplib::Request& request, httplib::Response& response,
+                               bool secure) {
+    if (request.method != "GET") return false;
+    for (const auto& page : pages_) {
+        std::smatch match;
+        if (!std::regex_match(path, match, page.pattern)) continue;
+        WebPageRequest pageRequest;
+        pageRequest.path = path;
+        for (std::size_t i = 1; i < match.size(); ++i) pageRequest.captures.push_back(match[i].str());
+        for (const auto& [key, value] : request.params) pageRequest.parameters.emplace(key, value);
+        pageRequest.secure = secure;
+        const WebPage reply = page.handler(pageRequest);
+        response.status = reply.status;
+        response.set_content(reply.body, reply.contentType);
+        if (options_.log) {
+            options_.log(kit::format("sandbox: GET %s %d", path.c_str(), reply.status));
+        }
+        // The query is not recorded: pages carry tokens and payment data in it.
+        record({request.method, "/" + path, "", "", secure, reply.status});
+        return true;
+    }
+    return false;
+}
+
 bool SandboxServer::start(std::string& error) {
     if (options_.stateFolder.empty()) {
         error = "sandbox: no state folder given";
@@ -84,7 +112,9 @@ bool SandboxServer::start(std::string& error) {
 
     auto http = std::make_unique<WideBacklog<httplib::Server>>();
     auto https = std::make_unique<WideBacklog<httplib::SSLServer>>(keys_->serverCertificate(), keys_->serverKey());
-    if (!https->is_valid()) {
+    // The chain names the authority too, so that a client holding only the authority's key pin
+    // (the web view's browser) finds it.
+    if (!https->is_valid() || SSL_CTX_add1_chain_cert(https->ssl_context(), keys_->authorityCertificate()) != 1) {
         error = "sandbox: cannot set up TLS with the server certificate";
         return false;
     }
@@ -201,6 +231,8 @@ void SandboxServer::record(Exchange exchange) {
 void SandboxServer::handle(const httplib::Request& request, httplib::Response& response, bool secure) {
     if (const std::string path = RequestFields::normalisedPath(request.path); PushService::handles(path)) {
         handlePush(path, request, response, secure);
+        return;
+    } else if (handlePage(path, request, response, secure)) {
         return;
     }
     const auto fault = takeFault();

@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "sandbox/ApiRequest.h"
 #include "sandbox/Fault.h"
+#include "sandbox/WebPage.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -88,6 +89,10 @@ public:
     // `pattern` must match the whole path ("api/phone/utils/cities/(\\d+)/([^/]+)/ios").
     void route(std::string method, const std::string& pattern, ApiHandler handler);
 
+    // A web page for GET requests whose path matches the whole `pattern`; pages are looked up
+    // before the API. Register before start().
+    void page(const std::string& pattern, WebPageHandler handler);
+
     // The next request's reply carries the fault; several calls queue several faults.
     void injectFault(Fault fault);
 
@@ -115,7 +120,14 @@ private:
         ApiHandler handler;
     };
 
+    struct PageRoute {
+        std::regex pattern;
+        WebPageHandler handler;
+    };
+
     void handle(const httplib::Request& request, httplib::Response& response, bool secure);
+    bool handlePage(const std::string& path, const httplib::Request& request, httplib::Response& response,
+                    bool secure);
     void handlePush(const std::string& path, const httplib::Request& request, httplib::Response& response, bool secure);
     kit::Json answer(const httplib::Request& request, bool secure, std::optional<Fault> fault, int& status);
     std::optional<Fault> takeFault();
@@ -124,6 +136,7 @@ private:
 
     Options options_;
     std::vector<Route> routes_;
+    std::vector<PageRoute> pages_;
     std::unique_ptr<KeyMaterial> keys_;
     std::unique_ptr<EnvelopeSealer> sealer_;
     std::unique_ptr<RequestTokenVerifier> verifier_;
