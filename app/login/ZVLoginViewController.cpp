@@ -9,7 +9,10 @@
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/state/ZVUserModel.h"
 #include "insight/map/ZVMap.h"
+#include "selection/ZVCityCateVM.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkerQueue.h"
 #include "platform/graphics/Image.h"
 #include "platform/layers/Layer.h"
 #include "platform/ui/AlertView.h"
@@ -126,6 +129,15 @@ void ZVLoginViewController::loginFailed(const ZVFailure& failure) {
 void ZVLoginViewController::initOperation() {
     const auto user = param()->user();
     LoginDefaults::save(kit::UserDefaults::standardUserDefaults(), username_, user ? user->userPic : std::string());
+
+    // The three lists load side by side; the loader hands each result over on the main thread,
+    // where the session state takes it (this screen may be gone by then).
+    kit::Runtime::current().globalQueue().async([param = param()] {
+        const auto loader = ZVCityCateVM::sharedCityCateVM();
+        loader->requestCity([param](const ZVCityCateVM::CityList& cities) { param->setCityModels(cities); });
+        loader->requestCate([param](const ZVCityCateVM::CateList& categories) { param->setCateModels(categories); });
+        loader->requestFullCity([](const ZVCityCateVM::CityList&) {});
+    });
 }
 
 void ZVLoginViewController::changeRootController() {
