@@ -224,6 +224,7 @@ void ZVInputBgView::keyboardWillHide(const kit::Json& userInfo) {
 }
 
 void ZVInputBgView::moveCenterY(double y, double duration) {
+    if (center().y == y) return;  // nothing to move: no animation that would hold off touches
     kit::View::animateWithDuration(duration, 0, kit::ViewAnimationOptions::CurveLinear,
                                    [this, y] { ZV::setCenterY(*this, y); });
 }

@@ -24,7 +24,7 @@ namespace {
 constexpr double kInputViewFontSize = 20;
 constexpr double kInputViewIconTilt = std::numbers::pi / 8;  // 0.39269908169872414
 
-void shiftX(kit::View& view, double x) { ZV::setX(view, x); }
+void inputViewShiftX(kit::View& view, double x) { ZV::setX(view, x); }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ void ZVInputView::updateImageViewState() {
     const double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     kit::View::animateWithDuration(0.7, 0, kit::ViewAnimationOptions::CurveEaseIn, [this, remembered, screenWidth] {
         const double h = height();
-        shiftX(*nameIV_, screenWidth);
+        inputViewShiftX(*nameIV_, screenWidth);
         ZV::setWidth(*this, originalWidth_);
         setCenter(remembered);
         nextButton_->setCenter({originalWidth_ - h / 2, h / 2});
@@ -235,14 +235,14 @@ void ZVInputView::beganEdit() {
     calculateAndChange();
     shapeLayer_->setFrame({-h, 0, h, h});
     shapeLayer_->setHidden(false);
-    shiftX(*nextButton_, bounds().size.width);
+    inputViewShiftX(*nextButton_, bounds().size.width);
 
     const double width = bounds().size.width;  // as the growth rule left it
     kit::View::animateWithDuration(
         0.3, 0, kit::ViewAnimationOptions::CurveEaseInOut,
         [this, h, width] {
             const std::size_t count = IVArray_.size();
-            for (std::size_t i = 0; i < count; ++i) shiftX(*IVArray_[i], static_cast<double>(count - 1 - i) * 3);
+            for (std::size_t i = 0; i < count; ++i) inputViewShiftX(*IVArray_[i], static_cast<double>(count - 1 - i) * 3);
             shapeLayer_->setFrame({0, 0, h, h});
             nextButton_->setCenter({width - h / 2, h / 2});
         },

@@ -127,6 +127,15 @@ TEST_F(LoginFlowIntegrationTest, ASuccessfulSignInFillsTheSessionRemembersTheAcc
     ASSERT_TRUE(screen);
     EXPECT_EQ(delegate_->currentPage(), ZVLoginViewController::kPageName);
 
+    // A touch that ends on the background puts the keyboard away; the field takes a tap again at
+    // once (the card, which need not move, holds off no touches while the keyboard goes).
+    ASSERT_TRUE(driver_.tap(kit::ViewQuery::withPlaceholder(ZVInputView::kNamePlaceholder)));
+    ASSERT_TRUE(field().textField()->isFirstResponder());
+    ASSERT_TRUE(driver_.drag({40, 120}, {40, 120}, 0));
+    EXPECT_FALSE(field().textField()->isFirstResponder());
+    ASSERT_TRUE(driver_.tap(kit::ViewQuery::withPlaceholder(ZVInputView::kNamePlaceholder)));
+    EXPECT_TRUE(field().textField()->isFirstResponder());
+
     enterAccount(kAgencyAccount, kAgencyPassword);
     ASSERT_TRUE(session_.env().runUntil([&] { return signedInShellIsRoot(); }));
 
