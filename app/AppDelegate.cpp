@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/login/ZVLoginViewController.h"
+
 #include "foundation/state/ZVMapLink.h"
 #include "foundation/state/ZVParamModel.h"
 #include "insight/map/ZVMap.h"
@@ -36,4 +38,16 @@ bool AppDelegate::shouldChange() {
     const auto user = param()->user();
     if (!user) return true;
     return user->isAgency == 0 && user->productLine != kRecruitmentProductLine;
+}
+
+void AppDelegate::setRootControllersWithLoginVc(bool loginVc) {
+    if (!kit::Application::exists()) return;
+    auto& application = kit::Application::sharedApplication();
+    if (loginVc) {
+        application.setRootViewController(std::make_shared<ZVLoginViewController>());
+        param()->setIsLogin(false);
+        return;
+    }
+    // The signed-in shell (the tab bar inside the side-menu container) takes this place.
+    application.setRootViewController(std::make_shared<kit::ViewController>());
 }

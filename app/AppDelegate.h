@@ -42,6 +42,10 @@ public:
     void setCurrentPage(std::string page) { currentPage_ = std::move(page); }
     const std::optional<std::string>& currentPage() const { return currentPage_; }
 
+    // Replaces the window's root: a new sign-in screen (true; the session is signed out), or the
+    // signed-in shell (false).
+    void setRootControllersWithLoginVc(bool loginVc);
+
     // The dictionary behind the update alert.
     const kit::Json& versionInfo() const { return versionInfo_; }
     void setVersionInfo(kit::Json versionInfo) { versionInfo_ = std::move(versionInfo); }

@@ -6,7 +6,7 @@
 namespace sandbox {
 namespace {
 
-constexpr std::array<std::pair<Fault, std::string_view>, 9> kNames{{
+constexpr std::array<std::pair<Fault, std::string_view>, 10> kNames{{
     {Fault::NotAnObject, "not-an-object"},
     {Fault::BadBase64, "bad-base64"},
     {Fault::BadRsaBlock, "bad-rsa-block"},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<Fault, std::string_view>, 9> kNames{{
     {Fault::WrongContentType, "wrong-content-type"},
     {Fault::SlowReply, "slow-reply"},
     {Fault::InnerRetEight, "inner-ret-8"},
+    {Fault::Refused, "refused"},
 }};
 
 }  // namespace

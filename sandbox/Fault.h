@@ -17,6 +17,7 @@ enum class Fault {
     WrongContentType,  // a good envelope sent as application/octet-stream
     SlowReply,         // a good envelope sent only after the slow-reply delay
     InnerRetEight,     // a good envelope whose payload says the session has expired
+    Refused,           // the operator's clear refusal with its message, in place of the reply
 };
 
 // A short name for messages, test names and the command line ("bad-base64").

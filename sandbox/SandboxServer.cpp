@@ -22,6 +22,8 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kJsonType = "application/json;charset=UTF-8";
 constexpr int kRetRefused = 1;
 constexpr int kRetSessionExpired = 8;
+// What the operator says when it refuses an account (Fault::Refused).
+constexpr const char* kRefusalMessage = "该账号已停用，请联系管理员";
 constexpr std::size_t kKeptExchanges = 1000;
 constexpr std::size_t kStreamChunk = 64 * 1024;
 constexpr std::size_t kServerThreads = 32;
@@ -329,6 +331,7 @@ kit::Json SandboxServer::answer(const httplib::Request& request, bool secure, st
 
     kit::Json reply = matched->handler(api);
     if (fault == Fault::InnerRetEight) reply = kit::Json{{"ret", kRetSessionExpired}, {"msg", "登录已过期，请重新登录"}};
+    if (fault == Fault::Refused) reply = kit::Json{{"ret", kRetRefused}, {"msg", kRefusalMessage}};
     // A refusal goes out in the clear envelope, which the client reads before it opens anything
     // (the log upload's reply it never opens); an expired session travels sealed, since the
     // client notices it inside.

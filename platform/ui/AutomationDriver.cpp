@@ -103,7 +103,8 @@ std::optional<std::string> AutomationDriver::textOf(const View& view) {
         return button->currentTitle();
     }
     if (const auto* field = dynamic_cast<const TextField*>(&view)) {
-        return field->text();
+        // What the field shows: a secure entry shows dots, never the text itself.
+        return field->displayedText();
     }
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ class View;
 class Window;
 
 // Which views to find: those showing a text (a label's text, a button's current title, a text
-// field's text), those of a class (the name without its namespace: "Button", "TabBarButton", or
+// field's text as it shows, dots for secure entry), those of a class (the name without its namespace: "Button", "TabBarButton", or
 // the client's own class names), those with a tag, or empty text fields showing a placeholder.
 // With several, `index` picks one, in the order of the view tree (a view before its subviews,
 // subviews in their order).
@@ -82,7 +82,7 @@ public:
     // Whether the view shows: it is in the window, neither it nor a superview is hidden or almost
     // transparent, and part of it lies within the window.
     static bool isShown(const View& view);
-    // What text the view shows, for the kinds that show one.
+    // What text the view shows, for the kinds that show one (a secure text field's dots).
     static std::optional<std::string> textOf(const View& view);
     // The view's class name without its namespace.
     static std::string classNameOf(const View& view);

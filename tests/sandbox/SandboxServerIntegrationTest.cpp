@@ -123,7 +123,7 @@ TEST(SandboxServerLogTest, LogLinesNameThePathButNeverTheQuery) {
 
 TEST(SandboxFaultTest, EveryModeHasANameThatReadsBack) {
     const auto names = sandbox::faultNames();
-    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(names.size(), 10u);
     for (const auto name : names) {
         const auto fault = sandbox::faultNamed(name);
         ASSERT_TRUE(fault.has_value()) << name;

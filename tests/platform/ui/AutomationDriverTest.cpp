@@ -106,6 +106,16 @@ TEST_F(Driving, TypingGoesToTheFirstResponder) {
     EXPECT_EQ(form->field->text(), "张三");
 }
 
+TEST_F(Driving, ASecureFieldIsFoundByItsDotsNeverByItsText) {
+    form->field->setSecureTextEntry(true);
+    form->field->setText("Zova@1");
+    EXPECT_EQ(AutomationDriver::textOf(*form->field), "\u2022\u2022\u2022\u2022\u2022\u2022");
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("Zova@1")));
+    EXPECT_EQ(driver.findView(ViewQuery::withText("\u2022\u2022\u2022\u2022\u2022\u2022")), form->field);
+    form->field->setSecureTextEntry(false);
+    EXPECT_EQ(driver.findView(ViewQuery::withText("Zova@1")), form->field);
+}
+
 TEST_F(Driving, WaitingMovesTheClockUntilTheViewShows) {
     const auto start = env_.clock().now();
     env_.loop().postAfter(seconds(2), [this] { form->hidden->setHidden(false); });

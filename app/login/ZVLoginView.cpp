@@ -1,0 +1,3 @@
+#include "app/login/ZVLoginView.h"
+
+void ZVLoginView::touchesEnded(const kit::TouchSet&, const kit::Event&) { endEditing(true); }
