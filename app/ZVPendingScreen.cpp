@@ -19,13 +19,20 @@ void ZVPendingScreen::viewDidLoad() {
         if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     }
     if (opensSideMenu_) {
+        const auto image = kit::Image::named(kMenuImageName);
+        auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom,
+                                                    kit::Rect{{0, 0}, image ? image->size() : kit::Size{44, 44}});
+        button->setImage(image, kit::ControlState::Normal);
+        button->setTag(kMenuButtonTag);
         const std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        auto item = std::make_shared<kit::BarButtonItem>(kit::Image::named(kMenuImageName), [weakSelf](kit::BarButtonItem&) {
-            const auto self = weakSelf.lock();
-            if (const auto container = self ? self->sideMenuViewController() : nullptr) {
-                container->presentLeftMenuViewController();
-            }
-        });
-        navigationItem()->setLeftBarButtonItem(std::move(item));
+        button->addTarget(
+            [weakSelf](kit::Control&) {
+                const auto self = weakSelf.lock();
+                if (const auto container = self ? self->sideMenuViewController() : nullptr) {
+                    container->presentLeftMenuViewController();
+                }
+            },
+            kit::ControlEvents::TouchUpInside);
+        navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
     }
 }

@@ -12,6 +12,8 @@
 class ZVPendingScreen : public ZVBaseViewController {
 public:
     static constexpr const char* kMenuImageName = "ICON-Menu";
+    // The menu button's tag, by which automation scripts find it ("tap tag=2001").
+    static constexpr long kMenuButtonTag = 2001;
 
     explicit ZVPendingScreen(std::string standsFor, bool opensSideMenu = false);
 

@@ -37,21 +37,24 @@ std::vector<int> boxWidths(double sigma) {
 }
 
 // One box blur of radius r along rows (step 1) or columns (step stride) of an 8-bit plane; the
-// plane is surrounded by zeros.
+// plane is surrounded by zeros. Plain pointers: this runs over every pixel of a shadowed layer in
+// every frame, also in the unoptimised sanitizer builds that run the tests.
 void boxBlur(std::uint8_t* data, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step, int r,
-             std::vector<std::uint32_t>& prefix) {
-    prefix.assign(static_cast<std::size_t>(length) + 1, 0);
+             std::vector<std::uint32_t>& prefixBuffer) {
+    prefixBuffer.assign(static_cast<std::size_t>(length) + 1, 0);
+    std::uint32_t* const prefix = prefixBuffer.data();
     const std::uint32_t width = static_cast<std::uint32_t>(2 * r + 1);
     for (int line = 0; line < lines; ++line) {
-        std::uint8_t* p = data + line * lineStep;
-        for (int i = 0; i < length; ++i) {
-            prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + p[i * step];
+        std::uint8_t* const p = data + line * lineStep;
+        std::uint8_t* in = p;
+        for (int i = 0; i < length; ++i, in += step) {
+            prefix[i + 1] = prefix[i] + *in;
         }
-        for (int i = 0; i < length; ++i) {
-            const int from = std::max(0, i - r);
-            const int to = std::min(length, i + r + 1);
-            const std::uint32_t sum = prefix[static_cast<std::size_t>(to)] - prefix[static_cast<std::size_t>(from)];
-            p[i * step] = static_cast<std::uint8_t>((sum + width / 2) / width);
+        std::uint8_t* out = p;
+        for (int i = 0; i < length; ++i, out += step) {
+            const int from = i > r ? i - r : 0;
+            const int to = i + r + 1 < length ? i + r + 1 : length;
+            *out = static_cast<std::uint8_t>((prefix[to] - prefix[from] + width / 2) / width);
         }
     }
 }

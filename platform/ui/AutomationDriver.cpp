@@ -323,17 +323,21 @@ void AutomationDriver::advance(double seconds) {
 bool AutomationDriver::waitForView(const ViewQuery& query, double timeout) {
     const Clock& clock = loop_.clock();
     const Clock::TimePoint deadline = clock.now() + kit::seconds(timeout);
-    const auto realDeadline = std::chrono::steady_clock::now() + kRealTimeBound;
     settle();
     while (!findView(query)) {
-        const bool budgetSpent = clock.now() >= deadline;
-        if (budgetSpent && (!clock.isManual() || std::chrono::steady_clock::now() >= realDeadline)) {
+        if (clock.now() >= deadline) {
+            // What other threads post (network replies) takes real time whatever a manual clock
+            // says: when asked to, wait for it, without moving the clock.
+            if (clock.isManual() && otherThreadsBound_.count() > 0 &&
+                loop_.runUntil(
+                    [&] {
+                        settle();
+                        return findView(query) != nullptr;
+                    },
+                    otherThreadsBound_)) {
+                return true;
+            }
             return fail(format("no view showed %s within %g s", query.description().c_str(), timeout));
-        }
-        if (budgetSpent) {
-            // What other threads post (network replies) takes real time whatever the manual clock
-            // says: wait a little for it between the frames.
-            loop_.runUntil([&] { return findView(query) != nullptr; }, kRealTimeSlice);
         }
         loop_.runFor(kit::seconds(kPollInterval));
         settle();

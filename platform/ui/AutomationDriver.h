@@ -49,19 +49,16 @@ struct ViewQuery {
 // happens), types and presses keys into the first responder as the keyboard does, lets the run
 // loop's clock move on or waits for a view to show, and writes what the screen shows. Gestures
 // move their fingers once a frame of the loop's clock. Under a manual clock, gestures and waits
-// move the clock and take no time; under the system clock they take their time for real. A wait
-// under a manual clock whose time is spent goes on, frame by frame, while it also waits on real
-// time (up to kRealTimeBound) for what other threads post, such as network replies. Every
-// operation runs the work it causes and draws the frame.
+// move the clock and take no time; under the system clock they take their time for real. A test
+// whose client talks to a server under a manual clock lets waits whose time is spent go on in real
+// time for what other threads post (waitForOtherThreads). Every operation runs the work it causes
+// and draws the frame.
 // The objects given must outlive the driver (a host's window, pointer and compositor). Main
 // thread only.
 class AutomationDriver {
 public:
     // How often waitForView looks, and how often a gesture moves its fingers.
     static constexpr double kPollInterval = 1.0 / 60;
-    // Under a manual clock: how long a wait gives other threads in real time, and in what slices.
-    static constexpr std::chrono::seconds kRealTimeBound{60};
-    static constexpr std::chrono::milliseconds kRealTimeSlice{20};
     // A swipe: a flick this far from the view's centre, this quickly.
     static constexpr double kSwipeDistance = 100;
     static constexpr double kSwipeDuration = 0.1;
@@ -116,6 +113,9 @@ public:
     void advance(double seconds);
     // Runs the loop until a view of the query shows, or `timeout` seconds of the clock have passed.
     bool waitForView(const ViewQuery& query, double timeout);
+    // Under a manual clock, a wait whose clock time is spent then waits up to `bound` of real time
+    // for what other threads post (none by default): for tests whose client talks to a server.
+    void waitForOtherThreads(std::chrono::milliseconds bound) { otherThreadsBound_ = bound; }
 
     // The screen after the pending work; written as PNG by writeSnapshot.
     ImagePtr snapshot();
@@ -136,6 +136,7 @@ private:
     Compositor& compositor_;
     RunLoop& loop_;
     std::string lastError_;
+    std::chrono::milliseconds otherThreadsBound_{0};
 };
 
 }  // namespace kit

@@ -70,7 +70,10 @@ void SideMenuViewController::applyShadow() {
     Layer& layer = contentContainer_->layer();
     layer.setShadowColor(shadowColor_);
     layer.setShadowOffset(shadowOffset_);
-    layer.setShadowOpacity(shadowEnabled_ ? shadowOpacity_ : 0);
+    // The shadow falls on the menu: while the content covers the screen it cannot show, and
+    // drawing it would blur the whole content in every frame.
+    const bool canShow = menuVisible_ || animating_;
+    layer.setShadowOpacity(shadowEnabled_ && canShow ? shadowOpacity_ : 0);
     layer.setShadowRadius(shadowRadius_);
 }
 
@@ -212,6 +215,7 @@ void SideMenuViewController::presentLeftMenuViewController() {
     const std::shared_ptr<ViewController> keep = weak_from_this().lock();
     menuVisible_ = true;
     animating_ = true;
+    applyShadow();
     const std::uint64_t id = ++animationId_;
     if (Application::exists()) {
         Application& application = Application::sharedApplication();
@@ -302,6 +306,7 @@ void SideMenuViewController::finishHide(std::uint64_t id) {
     }
     const std::shared_ptr<ViewController> keep = weak_from_this().lock();
     animating_ = false;
+    applyShadow();
     menuContainer_->setHidden(true);
     menu_->endAppearanceTransition();
     if (const auto listener = delegate()) {

@@ -25,5 +25,17 @@ TEST_F(ShellSnapshot, ThePlusMenuOpen) {
     EXPECT_TRUE(matches("plus_menu_open", __FILE__));
 }
 
+TEST_F(ShellSnapshot, TheForcedUpdateAlertOverTheSignInScreen) {
+    delegate->setRootControllersWithLoginVc(true);
+    delegate->setVersionInfo({{"version", "2.0.0"},
+                              {"title", "重要更新"},
+                              {"content", "当前版本已停止服务\\n请安装新版本后继续使用"},
+                              {"isForcedToUpdate", "true"},
+                              {"address", "https://127.0.0.1:18443/download/zova-sales.ipa"}});
+    delegate->alertUpgradeVersion();
+    driver.advance(1);
+    EXPECT_TRUE(matches("forced_update_alert", __FILE__));
+}
+
 }  // namespace
 }  // namespace zova::test

@@ -42,7 +42,9 @@ protected:
     // The screen's back button, when its left item is one.
     static kit::Button* backButton(kit::ViewController& screen) {
         const auto& item = screen.navigationItem()->leftBarButtonItem();
-        return item ? dynamic_cast<kit::Button*>(item->customView().get()) : nullptr;
+        auto* const button = item ? dynamic_cast<kit::Button*>(item->customView().get()) : nullptr;
+        // A tab's root may carry the menu button instead.
+        return button && button->tag() != ZVPendingScreen::kMenuButtonTag ? button : nullptr;
     }
 };
 

@@ -148,12 +148,21 @@ TEST_F(SideMenu, TheContentCastsTheShadowItWasGiven) {
     container->setContentViewShadowOpacity(0.6);
     container->setContentViewShadowRadius(12);
     const Layer& layer = container->contentContainerView()->layer();
+    EXPECT_EQ(layer.shadowOpacity(), 0) << "no shadow while the content covers the screen";
+    container->presentLeftMenuViewController();
     EXPECT_EQ(layer.shadowColor(), Color::black());
     EXPECT_EQ(layer.shadowOffset(), Size(0, 0));
     EXPECT_EQ(layer.shadowOpacity(), 0.6);
     EXPECT_EQ(layer.shadowRadius(), 12);
     EXPECT_FALSE(layer.masksToBounds());
+    env_.runFor(1);
     container->setContentViewShadowEnabled(false);
+    EXPECT_EQ(layer.shadowOpacity(), 0);
+    container->setContentViewShadowEnabled(true);
+    EXPECT_EQ(layer.shadowOpacity(), 0.6);
+    container->hideMenuViewController();
+    EXPECT_EQ(layer.shadowOpacity(), 0.6) << "kept while the content slides back";
+    env_.runFor(1);
     EXPECT_EQ(layer.shadowOpacity(), 0);
 }
 

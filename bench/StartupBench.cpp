@@ -1,0 +1,106 @@
+// The client's start-up, as whole processes.
+//
+// 1. Cold start to the first drawn frame of the sign-in screen: `zova --headless --snapshot FILE`
+//    (start, read the settings, set up the platform, launch, draw the first frame, write it and
+//    quit) next to zova_startup_bare, which starts the platform and draws one empty frame the same
+//    way. Both run against the sandbox in-process, on a warm disk cache, in interleaved rounds
+//    (PairedRatio on real time). The goal is the client's first frame in at most 150 ms.
+// 2. The client's peak resident memory over a session that signs in and visits every tab (an
+//    automation script), read from the finished process; the goal is at most 60 MB.
+#include "bench/PairedRatio.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "sandbox/SandboxServer.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFirstFrameGoalSeconds = 0.150;
+constexpr double kResidentGoalMegabytes = 60;
+
+// Runs a program to its end; its peak resident size in kB, or -1 when it did not end well.
+long runProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zova-bench-startup";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    kit::Log::setSink([](std::string_view) {});
+
+    sandbox::SandboxServer::Options options;
+    options.stateFolder = folder / "sandbox";
+    sandbox::SandboxServer server(std::move(options));
+    std::string error;
+    const auto settings = folder / "settings.json";
+    if (!server.start(error) || !server.writeClientSettings(settings, error)) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+        return 1;
+    }
+    kit::Log::setSink({});
+
+    const std::string zova = ZOVA_CLIENT_BINARY;
+    const std::string bare = ZOVA_BARE_BINARY;
+    const std::string frame = (folder / "frame.png").string();
+    const std::vector<std::string> client{zova, "--settings", settings.string(), "--data-dir", (folder / "data").string(),
+                                          "--headless", "--snapshot", frame};
+    const std::vector<std::string> baseline{bare, "--headless", "--snapshot", frame};
+    // Warm the disk cache and the data folder.
+    if (runProcess(client) < 0 || runProcess(baseline) < 0) {
+        std::fprintf(stderr, "bench_startup: a process did not end well\n");
+        return 1;
+    }
+
+    const auto repeat = [](const std::vector<std::string>& arguments) {
+        return [arguments](std::int64_t iterations) {
+            for (std::int64_t i = 0; i < iterations; ++i) runProcess(arguments);
+        };
+    };
+    PairedRatio::Options pairing;
+    pairing.clock = PairedRatio::Clock::Real;
+    pairing.roundTime = std::chrono::milliseconds(300);
+    pairing.rounds = 31;
+    const auto result = PairedRatio(pairing).measure({repeat(client)}, {repeat(baseline)});
+    std::printf("cold start to the sign-in screen's first frame: %.1f ms, bare process with one empty frame: %.1f ms\n",
+                result.variantSeconds * 1000, result.baselineSeconds * 1000);
+    std::printf("  client/bare ratio %s\n", result.withSpread().c_str());
+    std::printf("  first frame within %.0f ms: %s\n", kFirstFrameGoalSeconds * 1000,
+                result.rounds == 0 ? "not measured" : result.variantSeconds <= kFirstFrameGoalSeconds ? "met" : "MISSED");
+
+    const std::filesystem::path script = std::filesystem::path(ZOVA_SOURCE_DIR) / "bench" / "visit-every-tab.zscript";
+    const long residentKb = runProcess({zova, "--settings", settings.string(), "--data-dir", (folder / "data").string(),
+                                        "--headless", "--script", script.string()});
+    if (residentKb < 0) {
+        std::printf("resident memory after sign-in and every tab: not measured (the script failed)\n");
+    } else {
+        const double megabytes = static_cast<double>(residentKb) / 1024;
+        std::printf("resident memory after sign-in and every tab: %.1f MB (peak); within %.0f MB: %s\n", megabytes,
+                    kResidentGoalMegabytes, megabytes <= kResidentGoalMegabytes ? "met" : "MISSED");
+    }
+    server.stop();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
