@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SideMenuViewController.h"
@@ -19,6 +20,10 @@ void ZVPendingScreen::viewDidLoad() {
         if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     }
     if (opensSideMenu_) {
+        // The title on the shell's black bars.
+        if (const auto navigation = navigationController()) {
+            navigation->navigationBar()->setTitleTextAttributes({std::nullopt, kit::Color::white()});
+        }
         const auto image = kit::Image::named(kMenuImageName);
         auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom,
                                                     kit::Rect{{0, 0}, image ? image->size() : kit::Size{44, 44}});
