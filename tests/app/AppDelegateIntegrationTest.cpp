@@ -32,6 +32,7 @@ public:
     }
     ~Launched() {
         ZOVAPush::resetDefaultPush();
+        sandbox_.env().runtime().globalQueue().waitIdle();  // the push client's requests in the making
         ZVAnalytics::resetSharedInstanceForTests();
         ZVMap::resetSharedMapForTests();
         ZVParamModel::resetSharedParamModelForTests();

@@ -40,6 +40,7 @@ protected:
         app_.setRootViewController(nullptr);
         session_.settle(0);
         ZOVAPush::resetDefaultPush();
+        session_.env().runtime().globalQueue().waitIdle();  // the push client's requests in the making
         ZVAnalytics::resetSharedInstanceForTests();
         ZVMap::resetSharedMapForTests();
         ZVParamModel::resetSharedParamModelForTests();
