@@ -44,8 +44,6 @@ public:
     static constexpr int kRecruitmentProductLine = 100002;
     static constexpr long kUpdateAlertTag = 9991;
     static constexpr long kNoticeAlertTag = 9992;
-    // The user default that chooses the https or the http API base (see ZVAPIAddress).
-    static constexpr const char* kIsHttpsKey = "Kovra_IsHttps";
     static constexpr const char* kVersionPath = "api/phone/update/version/ios";
     static constexpr const char* kLeftMenuPage = "page_view_leftMenu";
     // How much taller the selected tab's view grows when the tab bar gives way to a landscape chart.

@@ -48,7 +48,7 @@ std::string AppDelegate::getCurrentVersion() { return kit::Bundle::mainBundle().
 
 void AppDelegate::checkVersion() {
     auto& defaults = kit::Runtime::current().userDefaults();
-    defaults.setBool(false, kIsHttpsKey);
+    defaults.setBool(false, ZVAPIAddress::kIsHttpsKey);
     defaults.synchronize();
     RequestMaker::checkVersion(
         ZVAPIAddress::urlWithPath(kVersionPath), kit::Json::object(),
@@ -63,7 +63,7 @@ void AppDelegate::handleVersionReply(const kit::Json& reply) {
     if (const auto it = reply.find("usehttps"); it != reply.end()) {
         if (const auto https = truthFor(*it)) {
             auto& defaults = kit::Runtime::current().userDefaults();
-            defaults.setBool(*https, kIsHttpsKey);
+            defaults.setBool(*https, ZVAPIAddress::kIsHttpsKey);
             defaults.synchronize();
         }
     }
