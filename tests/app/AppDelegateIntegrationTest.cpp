@@ -1,19 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/login/ZVLoginViewController.h"
-#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVAPIAddress.h"
 #include "foundation/state/ZVParamModel.h"
-#include "insight/map/ZVMap.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/CrashGuard.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
-#include "push/ZOVAPush.h"
+#include "tests/app/LaunchedClient.h"
 #include "tests/support/SandboxFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +25,7 @@ public:
     explicit Launched(const char* versionReply) : sandbox_(options(versionReply)) {
         app_.window()->makeKeyAndVisible();
     }
-    ~Launched() {
-        ZOVAPush::resetDefaultPush();
-        sandbox_.env().runtime().globalQueue().waitIdle();  // the push client's requests in the making
-        ZVAnalytics::resetSharedInstanceForTests();
-        ZVMap::resetSharedMapForTests();
-        ZVParamModel::resetSharedParamModelForTests();
-        kit::CrashGuard::reset();
-        kit::TabBar::appearance() = {};
-        kit::NavigationBar::appearance() = {};
-    }
+    ~Launched() { zova::test::resetLaunchedClient(sandbox_.env().runtime()); }
 
     zova::test::SandboxFixture& sandbox() { return sandbox_; }
     kit::Application& app() { return app_; }

@@ -2,21 +2,14 @@
 // in-process sandbox: launch, sign-in through the window, the shell, the side menu, log-out.
 #include "app/AppDelegate.h"
 #include "app/ZVScreenRegistration.h"
-#include "foundation/analytics/ZVAnalytics.h"
-#include "foundation/state/ZVParamModel.h"
-#include "insight/map/ZVMap.h"
 #include "platform/core/Log.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/services/CrashGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AutomationDriver.h"
 #include "platform/ui/AutomationScript.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "push/ZOVAPush.h"
+#include "tests/app/LaunchedClient.h"
 #include "tests/selection/SelectionSession.h"
 #include "tests/support/TestRuntime.h"
 
@@ -39,15 +32,7 @@ protected:
     ~ShellScriptsIntegrationTest() override {
         app_.setRootViewController(nullptr);
         session_.settle(0);
-        ZOVAPush::resetDefaultPush();
-        session_.env().runtime().globalQueue().waitIdle();  // the push client's requests in the making
-        ZVAnalytics::resetSharedInstanceForTests();
-        ZVMap::resetSharedMapForTests();
-        ZVParamModel::resetSharedParamModelForTests();
-        kit::CrashGuard::reset();
-        kit::TabBar::appearance() = {};
-        kit::TabBarItem::appearance() = {};
-        kit::NavigationBar::appearance() = {};
+        zova::test::resetLaunchedClient(session_.env().runtime());
         kit::ImageCatalog::shared().setSearchPaths({});
         kit::Log::setSink(previousSink_);
     }

@@ -1,6 +1,7 @@
 // Against the real browser: each test starts one, so they are few and each covers a whole road.
 #include "platform/web/BrowserEngine.h"
 #include "platform/web/WebView.h"
+#include "tests/platform/web/RecordingWebDelegate.h"
 
 #include "platform/core/Settings.h"
 #include "tests/support/SandboxFixture.h"
@@ -23,29 +24,7 @@ using kit::WebNavigationType;
 using kit::WebView;
 using zova::test::SandboxFixture;
 
-class PageDelegate : public kit::WebViewDelegate {
-public:
-    bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string& url,
-                                                         WebNavigationType type) override {
-        decisions.push_back({url, type});
-        events.push_back("decide " + url);
-        return true;
-    }
-    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
-    void webViewDidFailLoadWithError(WebView&, const TransportError& error) override {
-        errors.push_back(error);
-        events.push_back("fail");
-    }
-
-    struct Decision {
-        std::string url;
-        WebNavigationType type;
-    };
-    std::vector<Decision> decisions;
-    std::vector<std::string> events;
-    std::vector<TransportError> errors;
-};
+using PageDelegate = zova::test::RecordingWebDelegate;
 
 // A page whose top 200 points are a red link to "native://back".
 constexpr const char* kTestPage = R"(<!doctype html><html><head>

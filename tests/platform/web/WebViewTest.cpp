@@ -1,5 +1,6 @@
 #include "platform/web/FakeWebEngine.h"
 #include "platform/web/WebView.h"
+#include "tests/platform/web/RecordingWebDelegate.h"
 
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/Window.h"
@@ -20,31 +21,7 @@ using kit::WebNavigationType;
 using kit::WebView;
 using Kind = TransportError::Kind;
 
-// A screen's side of the web view: writes down what it is told and answers decisions as set.
-class RecordingDelegate : public kit::WebViewDelegate {
-public:
-    bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string& url,
-                                                         WebNavigationType type) override {
-        decisions.push_back({url, type});
-        events.push_back("decide " + url);
-        return allow;
-    }
-    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
-    void webViewDidFailLoadWithError(WebView&, const TransportError& error) override {
-        errors.push_back(error);
-        events.push_back("fail");
-    }
-
-    struct Decision {
-        std::string url;
-        WebNavigationType type;
-    };
-    bool allow = true;
-    std::vector<Decision> decisions;
-    std::vector<std::string> events;
-    std::vector<TransportError> errors;
-};
+using RecordingDelegate = zova::test::RecordingWebDelegate;
 
 class WebViewTest : public zova::test::RuntimeTest {
 protected:
