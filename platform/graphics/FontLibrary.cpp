@@ -81,6 +81,10 @@ bool FontLibrary::loadConfig(const std::filesystem::path& file) {
         FcConfigDestroy(config);
         return false;
     }
+    // Pango's font maps make fontconfig load its default configuration on a thread of their own
+    // and wait for it before their first layout; with this configuration made current first,
+    // that load has nothing to do (fontconfig keeps its own reference).
+    FcConfigSetCurrent(config);
     FcConfig* old = nullptr;
     {
         std::lock_guard lock(mutex_);

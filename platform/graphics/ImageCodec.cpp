@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace kit {
 
@@ -246,19 +247,20 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::encodePng(cairo_surface_t* 
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(), width * 4, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, straight.data(), width * 4, nullptr)) {
+    // Quick compression (no row filters, a low zlib level): several times faster than the
+    // default for files a little larger; screen pictures are written far more often than kept.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    // One pass into a buffer of the largest size the image can take: asking libpng for the size
+    // first would compress the whole image twice.
+    // The buffer is left uninitialised so that only the pages written become resident.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
+    if (!buffer || !png_image_write_to_memory(&image, buffer.get(), &size, 0, straight.data(), width * 4, nullptr)) {
         png_image_free(&image);
         return std::nullopt;
     }
     png_image_free(&image);
-    bytes.resize(size);
-    return bytes;
+    return std::vector<std::uint8_t>(buffer.get(), buffer.get() + size);
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCodec::encodeJpeg(cairo_surface_t* surface, double quality) {

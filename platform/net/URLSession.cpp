@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -34,15 +35,14 @@ void initialiseCurlOnce() {
 // cookie store. Other threads only add to `incoming_` and wake the thread.
 class URLSession::Engine {
 public:
-    Engine(RunLoop& loop, const Configuration& configuration, TrustStore trust)
-        : loop_(loop), trust_(std::move(trust)), multi_(curl_multi_init()) {
+    Engine(RunLoop& loop, const Configuration& configuration)
+        : loop_(loop), extraAuthorities_(configuration.extraAuthorities), multi_(curl_multi_init()) {
         // libcurl sizes its cache of idle connections by the transfers running at the moment, so
         // a lull would close kept-alive connections (and cost a TLS handshake each) just before
         // the next burst; keep a fixed number instead. This caches idle connections only; it
         // limits nothing that runs.
         curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kIdleConnections);
         options_.cookies = &cookies_;
-        options_.trust = &trust_;
         options_.allowPlainHttp = configuration.allowPlainHttp;
         options_.maxReplyBytes = configuration.maxReplyBytes;
         thread_ = std::thread([this] { run(); });
@@ -74,7 +74,23 @@ public:
     }
 
 private:
+    // Reading the system's authorities takes a while (a bundle of about 150 certificates), so the
+    // network thread reads them before its first transfer instead of the caller waiting for it.
+    void loadTrust() {
+        if (extraAuthorities_) {
+            std::string error;
+            if (auto loaded = TrustStore::withExtraAuthorities(*extraAuthorities_, error)) {
+                trust_.emplace(std::move(*loaded));
+            } else {
+                Log::line(error);
+            }
+        }
+        if (!trust_) trust_.emplace();
+        options_.trust = &*trust_;
+    }
+
     void run() {
+        loadTrust();
         while (true) {
             std::deque<std::unique_ptr<CurlTransfer>> arrived;
             bool stopping = false;
@@ -149,7 +165,8 @@ private:
     }
 
     RunLoop& loop_;
-    TrustStore trust_;
+    const std::optional<std::filesystem::path> extraAuthorities_;
+    std::optional<TrustStore> trust_;  // network thread only, set before the first transfer
     CookieStore cookies_;  // after the trust store, before the transfers: outlives every handle
     CurlTransfer::Options options_;
     CURLM* multi_;
@@ -174,16 +191,7 @@ URLSession::Configuration URLSession::Configuration::fromSettings(const Settings
 URLSession::URLSession(RunLoop& completionLoop, Configuration configuration)
     : configuration_(std::move(configuration)) {
     initialiseCurlOnce();
-    TrustStore trust;
-    if (configuration_.extraAuthorities) {
-        std::string error;
-        if (auto loaded = TrustStore::withExtraAuthorities(*configuration_.extraAuthorities, error)) {
-            trust = std::move(*loaded);
-        } else {
-            Log::line(error);
-        }
-    }
-    engine_ = std::make_unique<Engine>(completionLoop, configuration_, std::move(trust));
+    engine_ = std::make_unique<Engine>(completionLoop, configuration_);
 
     URLSession* expected = nullptr;
     if (!sharedSession.compare_exchange_strong(expected, this)) {
