@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
         const auto query = t.find("BM_ClusterQuery/" + std::to_string(count));
         const auto build = t.find("BM_ClusterBuild/" + std::to_string(count));
         if (query == t.end() || build == t.end()) continue;
-        std::printf("%zu points: a query %.4f ms, a build %.2f ms", count, query->second * 1e3, build->second * 1e3);
+        std::printf("%zu points: a query %.2f us, a build %.2f ms", count, query->second * 1e6, build->second * 1e3);
         if (const auto node = runSupercluster(count)) {
-            std::printf("; supercluster: a query %.4f ms (%d clusters), its load %.2f ms; per query %.1f times faster\n",
-                        node->queryMs, node->clusters, node->loadMs, node->queryMs / (query->second * 1e3));
+            std::printf("; supercluster: a query %.2f us (%d clusters), its load %.2f ms; per query %.1f times faster\n",
+                        node->queryMs * 1e3, node->clusters, node->loadMs, node->queryMs / (query->second * 1e3));
         } else {
             std::printf("\n");
         }
