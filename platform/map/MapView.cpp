@@ -88,6 +88,10 @@ void MapView::setCenterCoordinate(Coordinate2D coordinate, bool animated) {
         return;
     }
     stopMotion();
+    if (target == worldCenter_) {
+        if (changing_) postSettled();  // an animation it stopped still settles
+        return;
+    }
     regionChanging(false);
     applyRegion(target, zoom_);
     postSettled();
@@ -100,6 +104,10 @@ void MapView::setZoomLevel(double zoom, bool animated) {
         return;
     }
     stopMotion();
+    if (clamped == zoom_) {
+        if (changing_) postSettled();
+        return;
+    }
     regionChanging(false);
     applyRegion(worldCenter_, clamped);
     postSettled();
