@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
+#include "sandbox/MapService.h"
 #include "sandbox/PushService.h"
 #include "sandbox/RequestFields.h"
 #include "sandbox/RequestTokenVerifier.h"
@@ -107,6 +108,7 @@ bool SandboxServer::start(std::string& error) {
     api->registerRoutes([this](std::string method, std::string pattern, ApiHandler handler) {
         route(std::move(method), pattern, std::move(handler));
     });
+    if (!MapService::install(*this, options_.dataFolder, error)) return false;
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
@@ -202,6 +204,8 @@ kit::Json SandboxServer::clientSettings() const {
     put(root, "push.appId", keys_->pushAppId());
     put(root, "push.appKey", keys_->pushAppKey());
     put(root, "notifications.gatewayBase", httpsBase() + "gateway/");
+    put(root, "map.tileUrl", httpsBase() + "map/tiles/{z}/{x}/{y}.png");
+    put(root, "map.geocodeUrl", httpsBase() + "map/geocode/");
     put(root, "token.productWord", keys_->productWord());
     put(root, "token.keyText", keys_->tokenKeyText());
     put(root, "crypto.aesIv", keys_->replyIv());

@@ -46,6 +46,43 @@ std::shared_ptr<kit::OfflineMap> ZVMap::offlineMap() {
     return offlineMap_;
 }
 
+void ZVMap::setOfflineMapForTests(std::shared_ptr<kit::OfflineMap> offline) {
+    offlineMap_ = std::move(offline);
+    if (offlineMap_) offlineMap_->setDelegate(weak_from_this());
+}
+
+std::shared_ptr<kit::MapView> ZVMap::mapView() {
+    if (!mapView_) {
+        mapView_ = std::make_shared<kit::MapView>(kit::Rect());
+        mapView_->setDelegate(weak_from_this());
+        mapView_->setMinZoomLevel(kMinZoomLevel);
+        mapView_->setMaxZoomLevel(kMaxZoomLevel);
+        mapView_->setZoomLevel(kInitialZoomLevel);
+        mapView_->setShowsScale(true);
+        mapView_->setScaleBarOrigin({25, 100});
+        mapView_->setRotateEnabled(false);
+        mapView_->setOverlookingEnabled(false);
+        mapView_->setOfflineTiles([weak = std::weak_ptr<ZVMap>(weak_from_this())](kit::TileKey key) {
+            const auto self = weak.lock();
+            return self ? self->offlineMap()->tileData(key) : std::nullopt;
+        });
+    }
+    return mapView_;
+}
+
+std::shared_ptr<kit::ReverseGeocoder> ZVMap::codeSearch() {
+    if (!codeSearch_) {
+        codeSearch_ = kit::ReverseGeocoder::create();
+        codeSearch_->setDelegate(weak_from_this());
+    }
+    return codeSearch_;
+}
+
+std::shared_ptr<kit::ClusterManager> ZVMap::clusterManager() {
+    if (!clusterManager_) clusterManager_ = std::make_shared<kit::ClusterManager>();
+    return clusterManager_;
+}
+
 std::shared_ptr<kit::LocationService> ZVMap::locatService() {
     std::lock_guard lock(serviceMutex_);
     if (!locatService_) {

@@ -3,7 +3,11 @@
 #include "foundation/state/ZVMapLink.h"
 #include "insight/map/ZVMapDelegate.h"
 #include "platform/services/LocationService.h"
-#include "platform/services/OfflineMap.h"
+#include "platform/map/ClusterManager.h"
+#include "platform/map/MapView.h"
+#include "platform/map/MapViewDelegate.h"
+#include "platform/map/OfflineMap.h"
+#include "platform/map/ReverseGeocoder.h"
 
 #include <memory>
 #include <mutex>
@@ -24,11 +28,15 @@ class ZVParamModel;
 class ZVMap final : public ZVMapLink,
                     public kit::LocationServiceDelegate,
                     public kit::OfflineMapDelegate,
+                    public kit::MapViewDelegate,
+                    public kit::ReverseGeocoderDelegate,
                     public std::enable_shared_from_this<ZVMap> {
 public:
     static constexpr const char* kIsLocatingKey = "isLocating";
     static constexpr const char* kFinishLocateNotification = "finishLocate";
     static constexpr float kInitialZoomLevel = 14;
+    static constexpr float kMinZoomLevel = 13;
+    static constexpr float kMaxZoomLevel = 18;
 
     // The shared instance, made on first use (from any thread, once), on the current runtime.
     static std::shared_ptr<ZVMap> sharedMap();
@@ -45,8 +53,18 @@ public:
     void setDelegate(std::weak_ptr<ZVMapDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<ZVMapDelegate> delegate() const { return delegate_.lock(); }
 
+    // The one map view of the process, made on first use with this component as its delegate:
+    // zoom 14 within 13..18, the scale bar at (25, 100), north up and flat, reading tiles from
+    // the installed offline maps before the network. Not placed in any window here.
+    std::shared_ptr<kit::MapView> mapView();
     // Made on first use with this component as its delegate.
     std::shared_ptr<kit::OfflineMap> offlineMap();
+    // Uses `offline` (a manager on a scripted tile server) instead of making one.
+    void setOfflineMapForTests(std::shared_ptr<kit::OfflineMap> offline);
+    // The reverse geocoder, made on first use with this component as its delegate.
+    std::shared_ptr<kit::ReverseGeocoder> codeSearch();
+    // The point-clustering manager, made on first use.
+    std::shared_ptr<kit::ClusterManager> clusterManager();
     // The location service, made on first use with this component as its delegate.
     std::shared_ptr<kit::LocationService> locatService() override;
     // Drops the current location service, makes a new one and starts it.
@@ -79,6 +97,9 @@ private:
     std::shared_ptr<ZVParamModel> param_;
     std::weak_ptr<ZVMapDelegate> delegate_;
     std::shared_ptr<kit::OfflineMap> offlineMap_;
+    std::shared_ptr<kit::MapView> mapView_;
+    std::shared_ptr<kit::ReverseGeocoder> codeSearch_;
+    std::shared_ptr<kit::ClusterManager> clusterManager_;
 
     std::mutex serviceMutex_;  // guards locatService_, which other threads reach
     std::shared_ptr<kit::LocationService> locatService_;

@@ -199,6 +199,13 @@ bool AutomationDriver::tap(const ViewQuery& query) {
     return point && drag(*point, *point, 0);
 }
 
+bool AutomationDriver::doubleTap(const ViewQuery& query) {
+    const auto point = touchPoint(query);
+    if (!point || !drag(*point, *point, 0)) return false;
+    loop_.runFor(kit::seconds(kDoubleTapGap));
+    return drag(*point, *point, 0);
+}
+
 bool AutomationDriver::tap(const View& view) {
     const auto point = touchPoint(view);
     return point && drag(*point, *point, 0);

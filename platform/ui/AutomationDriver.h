@@ -66,6 +66,8 @@ public:
     // view's shorter side when that is less), moving for this long.
     static constexpr double kPinchSpan = 100;
     static constexpr double kPinchDuration = 0.5;
+    // The time between the two taps of a double tap.
+    static constexpr double kDoubleTapGap = 0.1;
 
     enum class Direction { Up, Down, Left, Right };
 
@@ -97,6 +99,8 @@ public:
     // take the touch there.
     std::optional<Point> touchPoint(const ViewQuery& query);
     std::optional<Point> touchPoint(const View& view);
+    // Two taps on the centre of the view, kDoubleTapGap apart (a double tap).
+    bool doubleTap(const ViewQuery& query);
     // One finger down at `from`, moved to `to` at an even pace over `seconds` of the clock, and
     // lifted there. Points are in the window.
     bool drag(Point from, Point to, double seconds);

@@ -159,7 +159,7 @@ std::string check(const AutomationScript::Step& step) {
     const auto& args = step.arguments;
     const std::size_t n = args.size();
     const std::string& c = step.command;
-    if (c == "tap" || c == "expect" || c == "expect-not") {
+    if (c == "tap" || c == "doubletap" || c == "expect" || c == "expect-not") {
         if (n < 1 || n > 2) return c + " takes a view and an optional index";
         if (!queryOf(args, 2)) return "not a view selector: " + args[0];
     } else if (c == "wait") {
@@ -270,6 +270,8 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
         bool done = true;
         if (c == "tap") {
             done = driver.tap(*queryOf(args, 2));
+        } else if (c == "doubletap") {
+            done = driver.doubleTap(*queryOf(args, 2));
         } else if (c == "expect" || c == "expect-not") {
             done = driver.expectView(*queryOf(args, 2), c == "expect");
         } else if (c == "wait") {

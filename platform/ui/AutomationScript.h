@@ -19,6 +19,7 @@ struct ViewQuery;
 //     tap "Sign in" 1          ...the second view showing "Sign in"
 //     tap class=Button 2       ...the third Button; tag=7 finds by tag; text="a b" by text;
 //                              placeholder=手机号 an empty text field by its placeholder
+//     doubletap class=MapView  two taps on the view's centre, 0.1 s apart (a tap's selector)
 //     drag 180,500 180,200 0.5 a finger from one point to another (screen points) in 0.5 s;
 //                              either end may be a view (tap's selector, no index): its centre
 //     swipe class=TableView up a flick from the view's centre: up, down, left or right

@@ -5,6 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/map/OfflineCityDownload.h"
+#include "platform/map/ScaleBarView.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +54,26 @@ protected:
                 events_.push_back({"finishLocate", {}, {param->userLatitude(), param->userLongitude()}});
             });
         map_->setDelegate(delegate_);
+        map_->setOfflineMapForTests(offlineMapOnAScriptedServer());
     }
     ~ZVMapTest() override {
         map_.reset();
         ZVMap::resetSharedMapForTests();
         ZVParamModel::resetSharedParamModelForTests();
         kit::Log::setSink(previousSink_);
+    }
+
+    // Offline maps of a small area, whose tile server answers every tile on the next pass.
+    std::shared_ptr<kit::OfflineMap> offlineMapOnAScriptedServer() {
+        kit::OfflineMap::Configuration configuration;
+        configuration.folder = env_.dataFolder() / "OfflineMaps";
+        configuration.urlTemplate = "http://tiles.test/{z}/{x}/{y}.png";
+        configuration.radiusKm = 0.2;
+        const auto png = kit::Image::withColor(kit::Color::green(), {8, 8})->pngData();
+        return kit::OfflineMap::create(configuration, [this, tile = std::string(png->begin(), png->end())](
+                                                          kit::HttpRequest, std::function<void(kit::HttpResult)> done) {
+            env_.loop().post([done = std::move(done), tile] { done(kit::HttpResponse{200, "image/png", tile}); });
+        });
     }
 
     static kit::UserDefaults& defaults() { return kit::UserDefaults::standardUserDefaults(); }
@@ -201,14 +218,16 @@ TEST_F(ZVMapTest, ReportsOfflineStatesOnTheConsole) {
     const auto offline = map_->offlineMap();
     const int shanghai = offline->searchCity("上海").front().cityID;
     offline->start(shanghai);
-    env_.runUntilIdle();  // the finished download is reported as a type-0 state
+    env_.runUntilIdle();  // progress and the finished download are reported as type-0 states
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.back(), "城市名：上海,下载比例:100");
+    log_.clear();
     map_->offlineMapStateChanged(kit::OfflineMap::kStateNewVersion, shanghai);
     map_->offlineMapStateChanged(kit::OfflineMap::kStatePackagesFound, 3);
     map_->offlineMapStateChanged(kit::OfflineMap::kStateScanFinished, 0);
     map_->offlineMapStateChanged(7, shanghai);
     map_->offlineMapStateChanged(-1, shanghai);
-    EXPECT_EQ(log_, (std::vector<std::string>{"城市名：上海,下载比例:100", "城市名：上海,下载比例:100",
-                                              "检测到的压缩包个数", "扫描完毕"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"城市名：上海,下载比例:100", "检测到的压缩包个数", "扫描完毕"}));
 }
 
 TEST_F(ZVMapTest, ChoosingACityInTheSessionStateReachesTheOfflineMapsThroughTheLink) {
@@ -240,6 +259,39 @@ TEST_F(ZVMapConcurrencyTest, StartingTheServiceFromAWorkerIsHandedToTheMainThrea
     ASSERT_FALSE(events_.empty());
     for (const auto& event : events_) EXPECT_EQ(event.argument, kFix);
     EXPECT_EQ(param()->userLatitude(), kFix.latitude);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZVMapTest, TheMapViewStartsAtZoom14Within13To18WithTheScaleBarNorthUpAndFlat) {
+    const auto view = map_->mapView();
+    EXPECT_EQ(view, map_->mapView()) << "one map view for the process";
+    EXPECT_EQ(view->zoomLevel(), 14);
+    EXPECT_EQ(view->minZoomLevel(), 13);
+    EXPECT_EQ(view->maxZoomLevel(), 18);
+    EXPECT_TRUE(view->showsScale());
+    EXPECT_EQ(view->scaleBar().frame().origin, (kit::Point{25, 100}));
+    EXPECT_FALSE(view->isRotateEnabled());
+    EXPECT_FALSE(view->isOverlookingEnabled());
+    EXPECT_EQ(view->delegate(), std::static_pointer_cast<kit::MapViewDelegate>(map_));
+    EXPECT_EQ(map_->codeSearch()->delegate(), std::static_pointer_cast<kit::ReverseGeocoderDelegate>(map_));
+    EXPECT_EQ(map_->clusterManager(), map_->clusterManager());
+}
+
+TEST_F(ZVMapTest, TheMapViewReadsTilesFromAnInstalledCityMapBeforeTheNetwork) {
+    map_->downloadCityMap("上海");
+    env_.runUntilIdle();
+    const int shanghai = map_->offlineMap()->searchCity("上海").front().cityID;
+    ASSERT_EQ(map_->offlineMap()->getUpdateInfo(shanghai)->status, kit::OfflineMap::kStatusFinished);
+    const auto& c = map_->offlineMap()->configuration();
+    const auto keys = kit::OfflineCityDownload::plan({"上海", {31.2304, 121.4737}, c.radiusKm, c.minZoom, c.maxZoom});
+    ASSERT_FALSE(keys.empty());
+    // No URL session exists here: the tile can only come from the city file.
+    auto& loader = map_->mapView()->tileLoader();
+    loader.request(keys.back());
+    EXPECT_TRUE(env_.runUntil([&] { return loader.tile(keys.back()) != nullptr; }));
 }
 
 }  // namespace
