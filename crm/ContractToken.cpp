@@ -4,10 +4,6 @@
 #include "foundation/network/SecKeyWrapper1.h"
 #include "platform/core/Settings.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string_view>
-
 std::string ContractToken::plainText(const kit::Json& object) {
     // Invalid UTF-8 in a value becomes U+FFFD instead of failing the whole token.
     std::string text = object.dump(-1, ' ', false, kit::Json::error_handler_t::replace);

@@ -4,7 +4,6 @@
 #include "platform/core/TimerHandle.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 // "收款": the payment-collection page. When it loads, the screen asks the operator's API
