@@ -1,7 +1,10 @@
 #include "app/ZVScreenRegistration.h"
 
+#include "app/AppDelegate.h"
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "crm/ZVChargeViewController.h"
+#include "crm/ZVMyContractViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
 
 #include <memory>
@@ -12,6 +15,21 @@ namespace ZVScreenRegistration {
 void registerScreens() {
     auto& registry = kit::ViewControllerRegistry::shared();
     registry.registerClass<ZVUpLoadViewController>(ZVUpLoadViewController::kClassName);
+
+    // The CRM home's web screens; the application keeps the page they report as the current one.
+    const auto reportPage = [](const std::string& page) {
+        if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(page);
+    };
+    registry.registerClass(ZVMyContractViewController::kClassName, [reportPage] {
+        auto screen = std::make_shared<ZVMyContractViewController>();
+        screen->setPageReporter(reportPage);
+        return screen;
+    });
+    registry.registerClass(ZVChargeViewController::kClassName, [reportPage] {
+        auto screen = std::make_shared<ZVChargeViewController>();
+        screen->setPageReporter(reportPage);
+        return screen;
+    });
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
