@@ -3,6 +3,7 @@
 #include "foundation/network/NSString+MD5Addition.h"
 #include "foundation/network/SecKeyWrapper1.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 
 std::string ContractToken::plainText(const kit::Json& object) {
     // Invalid UTF-8 in a value becomes U+FFFD instead of failing the whole token.
@@ -26,19 +27,8 @@ std::string ContractToken::pageAddress(const kit::Settings& settings, std::strin
 }
 
 std::string ContractToken::escapedAddress(std::string_view address) {
-    static constexpr std::string_view kKept = "-._~:/?#[]@!$&'()*+,;=%";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(address.size());
-    for (const unsigned char c : address) {
-        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (letterOrDigit || kKept.find(static_cast<char>(c)) != std::string_view::npos) {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += kDigits[c >> 4];
-            escaped += kDigits[c & 0x0f];
-        }
-    }
-    return escaped;
+    // Unreserved characters, the reserved ones that give an address its shape, and "%" itself.
+    static constexpr std::string_view kKept =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
+    return kit::percentEncode(address, kKept);
 }

@@ -5,12 +5,11 @@
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/state/ZVUserModel.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
-#include <algorithm>
-#include <cctype>
 
 void ZVChargeViewController::viewDidLoad() {
     ZVBaseWebController::viewDidLoad();
@@ -91,19 +90,7 @@ void ZVChargeViewController::showSuccessAlert() {
 }
 
 std::string ZVChargeViewController::addingPaymentData(const std::string& url, const std::string& bspData) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string value;
-    for (const unsigned char c : bspData) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            value += static_cast<char>(c);
-        } else {
-            value += '%';
-            value += kDigits[c >> 4];
-            value += kDigits[c & 0x0f];
-        }
-    }
+    const std::string value = kit::percentEncode(bspData, kit::kFormValueAllowedCharacters);
     const std::size_t hash = url.find('#');
     const std::string beforeFragment = url.substr(0, hash);
     const std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash);
@@ -115,9 +102,7 @@ std::string ZVChargeViewController::originOf(const std::string& url) {
     const std::size_t scheme = url.find("://");
     if (scheme == std::string::npos || scheme == 0) return {};
     const std::size_t end = url.find_first_of("/?#", scheme + 3);
-    std::string origin = url.substr(0, end);
+    const std::string origin = url.substr(0, end);
     if (origin.size() == scheme + 3) return {};
-    std::transform(origin.begin(), origin.end(), origin.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return origin;
+    return kit::toLower(origin);
 }

@@ -45,8 +45,10 @@ std::string econtractText(const kit::Json& object, const char* key) {
 }
 
 WebPage econtractRefusal(std::string_view title) {
-    return HtmlPage::make(403, title, std::string("<div class=\"card error\">") + kEContractBadToken + "</div>",
-                          kEContractBackAddress);
+    std::string body = "<div class=\"card error\">";
+    body += kEContractBadToken;
+    body += "</div>";
+    return HtmlPage::make(403, title, body, kEContractBackAddress);
 }
 
 }  // namespace
