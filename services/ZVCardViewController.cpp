@@ -102,7 +102,10 @@ void ZVCardViewController::addObserver() {
 }
 
 void ZVCardViewController::custumNavigationBar() {
-    if (const auto navigation = navigationController()) navigation->navigationBar()->setBarTintColor(kit::Color::black());
+    if (const auto navigation = navigationController()) {
+        navigation->navigationBar()->setBarTintColor(kit::Color::black());
+        navigation->navigationBar()->setTitleTextAttributes({std::nullopt, kit::Color::white()});
+    }
     rightBtn_ = std::make_shared<kit::Button>(kit::ButtonType::Custom,
                                               kit::Rect{0, 0, kCardEditorDoneSide, kCardEditorDoneSide});
     rightBtn_->setTitle(kDoneTitle, kit::ControlState::Normal);

@@ -27,7 +27,7 @@ class ImagePickerController : public ViewController {
 public:
     static constexpr const char* kClassName = "ImagePickerController";
     static constexpr const char* kLibraryTitle = "照片";
-    static constexpr const char* kCropTitle = "移动和缩放";
+    static constexpr const char* kCropTitle = "裁剪";
     static constexpr const char* kCancelTitle = "取消";
     static constexpr const char* kChooseTitle = "选取";
     static constexpr const char* kEmptyText = "没有照片";

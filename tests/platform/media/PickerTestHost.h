@@ -4,6 +4,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/media/CameraDevice.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
