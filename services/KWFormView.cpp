@@ -2,8 +2,8 @@
 
 #include "foundation/ui/UIColor+ZV.h"
 #include "foundation/ui/UIImage+Alpha.h"
-#include "platform/layers/Layer.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 

@@ -1,9 +1,9 @@
 #include "services/ZVPersonMessageViewController.h"
 
 #include "foundation/analytics/ZVAnalytics.h"
-#include "platform/layers/Layer.h"
 #include "platform/core/Text.h"
 #include "platform/graphics/Image.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -1,4 +1,3 @@
-#include "platform/layers/Layer.h"
 #include "platform/media/ImagePickerController.h"
 
 #include "platform/media/CameraDevice.h"

@@ -1,8 +1,8 @@
 #include "services/KWFormView.h"
 
 #include "foundation/ui/UIColor+ZV.h"
-#include "platform/layers/Layer.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/support/TestRuntime.h"

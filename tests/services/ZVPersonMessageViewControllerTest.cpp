@@ -2,9 +2,9 @@
 
 #include "foundation/state/ZVParamModel.h"
 #include "foundation/state/ZVUserModel.h"
-#include "platform/layers/Layer.h"
 #include "platform/core/Files.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
