@@ -6,15 +6,39 @@
 #include "crm/ZVChargeViewController.h"
 #include "crm/ZVMyContractViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
+#include "services/ZVCardViewController.h"
+#include "services/ZVPersonMessageViewController.h"
+#include "services/ZVPriceViewController.h"
+#include "services/ZVServicesShell.h"
 
 #include <memory>
 #include <string>
+
+namespace {
+
+// The merchant-service screens reach the application delegate through this.
+class ZVRegisteredServicesShell : public ZVServicesShell {
+public:
+    bool shouldChange() override {
+        const auto delegate = AppDelegate::shared();
+        return delegate ? delegate->shouldChange() : ZVServicesShell::layoutShouldChange();
+    }
+    void setCurrentPage(std::optional<std::string> page) override {
+        if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(std::move(page));
+    }
+};
+
+}  // namespace
 
 namespace ZVScreenRegistration {
 
 void registerScreens() {
     auto& registry = kit::ViewControllerRegistry::shared();
     registry.registerClass<ZVUpLoadViewController>(ZVUpLoadViewController::kClassName);
+    registry.registerClass<ZVPriceViewController>(ZVPriceViewController::kClassName);
+    registry.registerClass<ZVPersonMessageViewController>(ZVPersonMessageViewController::kClassName);
+    registry.registerClass<ZVCardViewController>(ZVCardViewController::kClassName);
+    ZVServicesShell::install(std::make_shared<ZVRegisteredServicesShell>());
 
     // The CRM home's web screens; the application keeps the page they report as the current one.
     const auto reportPage = [](const std::string& page) {
@@ -38,8 +62,6 @@ void registerScreens() {
     } pending[] = {
         {"ZVLineChartViewController", true},  {"ZVCRMListController", true},
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
-        {"ZVPersonMessageViewController", false}, {"ZVPriceViewController", false},
-        {"ZVCardViewController", false},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {

@@ -4,6 +4,7 @@
 #include "app/shell/ZVModalView.h"
 #include "app/shell/ZVNavigationController.h"
 #include "foundation/ui/FCXPathMenu.h"
+#include "platform/net/URLSession.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
@@ -146,6 +147,8 @@ TEST_F(ZVTabBarControllerTest, ThePlusMenuOpensAtOnceAndItsItemsPresentTheirScre
         {2, false, "ZVPersonMessageViewController", "我的名片", "btn_click_eCard_pageView"},
         {3, false, "ZVPriceViewController", "价格查询", "btn_click_priceList_pageView"},
     };
+    // The price query asks for its lists as it loads; without a server they fail.
+    kit::URLSession session(env_.loop(), {});
     signIn(kPlusLine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className);
