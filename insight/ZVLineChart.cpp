@@ -407,6 +407,7 @@ std::shared_ptr<kit::Label> ZVLineChart::makeBubble(const std::string& text) con
     bubble->setFont(lineChartFont(kLineChartBubbleFont, 22));
     bubble->setTextColor(ZV::colorWithHexString("#41B6F0"));
     bubble->setTextAlignment(kit::TextAlignment::Center);
+    bubble->setNumberOfLines(1);
     bubble->setText(text);
     return bubble;
 }

@@ -18,9 +18,19 @@
 #include "platform/ui/Window.h"
 #include "selection/ZVTopBarView.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
+
+// The status bar turns and hides with the screen; without an application (a screen on its own in
+// a window) there is none.
+void trendsStatusBar(kit::InterfaceOrientation orientation, bool hidden) {
+    if (!kit::Application::exists()) return;
+    auto& application = kit::Application::sharedApplication();
+    application.setStatusBarOrientation(orientation);
+    application.setStatusBarHidden(hidden);
+}
 
 constexpr const char* kMonthTitleColor = "#224150";
 constexpr const char* kMonthSelectedColor = "#3E7793";
@@ -168,8 +178,7 @@ void ZVLineChartViewController::toLandscape(kit::Button&) {
     const auto screen = kit::Screen::mainScreen().bounds().size;
     const double sw = screen.width;
     const double sh = screen.height;
-    auto& application = kit::Application::sharedApplication();
-    application.setStatusBarOrientation(kit::InterfaceOrientation::LandscapeRight);
+    trendsStatusBar(kit::InterfaceOrientation::LandscapeRight, true);
     ZVAnalytics::doEvent(std::string("btn_click_dataTrends_landScape"));
     screenOrientation_ = 1;
     disVipLabelView_->setHidden(true);
@@ -178,7 +187,6 @@ void ZVLineChartViewController::toLandscape(kit::Button&) {
     for (const auto& strip : {dateView_, dateViewVip_}) {
         if (strip) strip->setFrame({0, sw - 40, sh, 40});
     }
-    application.setStatusBarHidden(true);
     changeOrigen_->setFrame({sh - 101, sw - 65, 30, 30});
     changeOrigen1_->setFrame({sh - 101, sw - 65, 30, 31});
     for (const auto& button : {changeOrigen_, changeOrigen1_}) {
@@ -208,6 +216,11 @@ void ZVLineChartViewController::toLandscape(kit::Button&) {
     reloadLineViewWithUnitString(ZVTrendStatistics::kUnitPeople, false);
     showView1_->setContentSize({(statistics_->isYellowPages() ? 13 : 2) * sw, sw});
     reloadLinevipViewWithUnitString(memberUnit(), true);
+    // The wider view keeps the charts' newest end in view.
+    for (const auto& scroller : {showView1_, showView2_}) {
+        const double end = std::max(0.0, scroller->contentSize().width - sh);
+        scroller->setContentOffset({std::min(scroller->contentOffset().x, end), 0});
+    }
     changeOrigen_->setTag(kLandscapeTag);
     changeOrigen1_->setTag(kLandscapeTag);
 }
@@ -217,7 +230,6 @@ void ZVLineChartViewController::toPortrait(kit::Button&) {
     const double sw = screen.width;
     const double sh = screen.height;
     const bool yellowPages = statistics_->isYellowPages();
-    auto& application = kit::Application::sharedApplication();
     ZVAnalytics::doEvent(std::string("btn_click_dataTrends_portrait"));
     screenOrientation_ = 0;
     disVipLabelView_->setHidden(false);
@@ -227,14 +239,13 @@ void ZVLineChartViewController::toPortrait(kit::Button&) {
     for (const auto& strip : {dateView_, dateViewVip_}) {
         if (strip) strip->setFrame({0, sh - 287, w_, 43});
     }
-    application.setStatusBarHidden(false);
     if (shell_.changeOrigen) shell_.changeOrigen(false);
     changeOrigen_->setFrame({w_ - 40, sh - 323, 30, 30});
     changeOrigen1_->setFrame({w_ - 40, sh - 323, 30, 31});
     for (const auto& button : {changeOrigen_, changeOrigen1_}) {
         button->setBackgroundImage(kit::Image::named("chart-Landscpe"), kit::ControlState::Normal);
     }
-    application.setStatusBarOrientation(kit::InterfaceOrientation::Portrait);
+    trendsStatusBar(kit::InterfaceOrientation::Portrait, false);
     auto& root = *view();
     const kit::Point middle = root.center();
     root.setTransform(kit::AffineTransform());
