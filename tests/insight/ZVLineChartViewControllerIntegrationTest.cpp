@@ -1,10 +1,12 @@
 #include "insight/ZVLineChartViewController.h"
 
 #include "foundation/state/ZVParamModel.h"
+#include "foundation/ui/UIColor+ZV.h"
 #include "insight/ZVChartBottomView.h"
 #include "insight/ZVLineChart.h"
 #include "platform/core/Text.h"
 #include "platform/graphics/ImageCatalog.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RollingCounterView.h"
 #include "platform/ui/ScrollView.h"
@@ -138,6 +140,55 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, AFailedStatisticEmptiesItsChart
     session_.settle(session_.sandbox().server().exchanges().size());
     EXPECT_EQ(screen_->statistics()->xTitileArray.size(), 90u);
     EXPECT_FALSE(screen_->lineChart()->pointsArr().empty());
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, LandscapeAndBackKeepThePageAndTheSeries) {
+    ASSERT_TRUE(session_.signInRecruitment());
+    open("2", "9224,9225", 4);
+    const auto& statistics = *screen_->statistics();
+    const auto traffic = statistics.yValueArrays;
+    const auto members = statistics.yValueArraysvip;
+    const double h = screen_->view()->bounds().size.height;
+    ASSERT_EQ(screen_->contentView()->contentOffset().y, h);
+
+    screen_->changeOrigen(*screen_->changeOrigenButton());
+    EXPECT_EQ(screen_->screenOrientation(), 1);
+    EXPECT_EQ(screen_->view()->bounds().size, (kit::Size{667, 375}));
+    EXPECT_EQ(screen_->changeOrigen1Button()->tag(), ZVLineChartViewController::kLandscapeTag);
+    EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
+    EXPECT_EQ(screen_->lineChart()->bounds().size, (kit::Size{13 * 375, 320}));
+    EXPECT_EQ(screen_->contentView()->contentOffset().y, 375);  // still the traffic page
+
+    // The other page's button turns the screen back as well.
+    screen_->changeOrigen(*screen_->changeOrigen1Button());
+    EXPECT_EQ(screen_->screenOrientation(), 0);
+    EXPECT_EQ(screen_->view()->bounds().size, (kit::Size{375, 667}));
+    EXPECT_EQ(screen_->contentView()->contentOffset().y, h);
+    EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
+    EXPECT_EQ(statistics.yValueArrays, traffic);
+    EXPECT_EQ(statistics.yValueArraysvip, members);
+    EXPECT_EQ(screen_->showView2()->contentOffset().x, 12 * 375);
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, MonthTapsScrollTheChartAndFollowTheSelection) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    const auto& buttons = screen_->monthButtons();
+    ASSERT_GE(buttons.size(), 3u);
+    buttons[1]->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    session_.env().runFor(1);
+    const auto entries = ZVLineChartViewController::monthEntries(screen_->statistics()->xTitileArray);
+    const auto expected = ZVLineChartViewController::monthOffset(entries, static_cast<int>(buttons[1]->tag()), 4775, 375);
+    ASSERT_TRUE(expected);
+    EXPECT_NEAR(screen_->showView2()->contentOffset().x, *expected, 0.5);
+    const auto highlighted = ZV::colorWithHexString("#3E7793");
+    EXPECT_EQ(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
+    EXPECT_NE(buttons[0]->titleColorForState(kit::ControlState::Normal), highlighted);
+
+    // Selecting the newest day highlights its month instead.
+    session_.env().runFor(ZVLineChart::kDefaultSelectionDelay);
+    EXPECT_EQ(buttons.back()->titleColorForState(kit::ControlState::Normal), highlighted);
+    EXPECT_NE(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
 }
 
 }  // namespace
