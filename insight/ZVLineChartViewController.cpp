@@ -69,6 +69,9 @@ void ZVLineChartViewController::viewDidLoad() {
     root.layer().setContents(kit::Image::named("background"));
     root.setBackgroundColor(kit::Color::black());
     configNavBar();
+    // The screen's content turns as one for landscape, inside the view its container lays out.
+    turningView_ = std::make_shared<kit::View>(kit::Rect{0, 0, w_, h_});
+    root.addSubview(turningView_);
 
     contentView_ = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, w_, h_});
     contentView_->setPagingEnabled(true);
@@ -84,7 +87,7 @@ void ZVLineChartViewController::viewDidLoad() {
         chartBottomView_->setDelegate(weakAs<ChartBottomViewDeledate>());
         contentView_->addSubview(chartBottomView_);
     }
-    root.addSubview(contentView_);
+    turningView_->addSubview(contentView_);
     contentView_->setContentOffset({0, h_});
 
     showView2_ = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, w_, h_});
@@ -121,7 +124,7 @@ void ZVLineChartViewController::viewDidLoad() {
         topBarView_->setCateDepth(2);
     }
     topBarView_->setFrame({0, 0, w_, 50});
-    root.addSubview(topBarView_);
+    turningView_->addSubview(topBarView_);
 
     requestData();
     createShowLabel();
@@ -146,6 +149,7 @@ void ZVLineChartViewController::configNavBar() {
     navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
     auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, kit::Rect{0, 20, 44, 44});
     button->setImage(kit::Image::named("ICON-Menu"), kit::ControlState::Normal);
+    button->setTag(kMenuButtonTag);
     const std::weak_ptr<kit::ViewController> weak = weak_from_this();
     button->addTarget(
         [weak](kit::Control&) {
@@ -238,7 +242,7 @@ std::shared_ptr<ZVLineChart> ZVLineChartViewController::makeChart(const kit::Rec
 }
 
 void ZVLineChartViewController::putPagesBelowFilterBar() {
-    if (topBarView_) view()->bringSubviewToFront(topBarView_.get());
+    if (topBarView_) turningView_->bringSubviewToFront(topBarView_.get());
 }
 
 std::string ZVLineChartViewController::memberUnit() const {

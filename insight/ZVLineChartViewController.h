@@ -46,6 +46,7 @@ public:
     static constexpr const char* kPageName = "page_view_dataTrends";
     static constexpr long kTrafficChartTag = 100;
     static constexpr long kMemberChartTag = 101;
+    static constexpr long kMenuButtonTag = 2001;  // the shell's tag of a tab's side-menu button
     static constexpr long kPortraitTag = 100;
     static constexpr long kLandscapeTag = 101;
 
@@ -80,6 +81,8 @@ public:
     // State for the owner's tests and the automation.
     const std::shared_ptr<ZVTrendStatistics>& statistics() const { return statistics_; }
     const std::shared_ptr<kit::ScrollView>& contentView() const { return contentView_; }
+    // Everything the screen shows, in the screen's view: the part that turns for landscape.
+    const std::shared_ptr<kit::View>& turningView() const { return turningView_; }
     const std::shared_ptr<kit::ScrollView>& showView1() const { return showView1_; }
     const std::shared_ptr<kit::ScrollView>& showView2() const { return showView2_; }
     const std::shared_ptr<ZVLineChart>& lineChart() const { return lineChart_; }
@@ -157,6 +160,7 @@ private:
     double w_ = 0;
     double h_ = 0;
     int screenOrientation_ = 0;
+    std::shared_ptr<kit::View> turningView_;
     std::shared_ptr<kit::ScrollView> contentView_;
     std::shared_ptr<kit::View> contentScrollView1_;
     std::shared_ptr<kit::View> contentScrollView2_;

@@ -195,13 +195,14 @@ void ZVLineChartViewController::toLandscape(kit::Button&) {
     if (shell_.changeOrigen) shell_.changeOrigen(true);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 
-    // The screen's view turns a quarter about the middle of the screen, its long side across.
-    auto& root = *view();
-    kit::Point middle{sw / 2, sh / 2};
-    if (const auto parent = root.superview()) middle = parent->convertPointFromView(middle, nullptr);
-    root.setTransform(kit::AffineTransform::rotation(std::numbers::pi / 2));
-    root.setBounds({0, 0, sh, sw});
-    root.setCenter(middle);
+    // The content turns a quarter about the middle of the screen, its long side across, once the
+    // bars have gone and the containers have laid the screen out anew.
+    if (const auto navigation = navigationController()) navigation->view()->layoutIfNeeded();
+    view()->layoutIfNeeded();
+    const kit::Point middle = view()->convertPointFromView({sw / 2, sh / 2}, nullptr);
+    turningView_->setTransform(kit::AffineTransform::rotation(std::numbers::pi / 2));
+    turningView_->setBounds({0, 0, sh, sw});
+    turningView_->setCenter(middle);
     topBarView_->setHidden(true);
 
     const bool trafficInView = contentView_->contentOffset().y != 0;
@@ -246,11 +247,8 @@ void ZVLineChartViewController::toPortrait(kit::Button&) {
         button->setBackgroundImage(kit::Image::named("chart-Landscpe"), kit::ControlState::Normal);
     }
     trendsStatusBar(kit::InterfaceOrientation::Portrait, false);
-    auto& root = *view();
-    const kit::Point middle = root.center();
-    root.setTransform(kit::AffineTransform());
-    root.setBounds({0, 0, sw, sh});
-    root.setCenter(middle);
+    turningView_->setTransform(kit::AffineTransform());
+    turningView_->setFrame({0, 0, w_, h_});
     topBarView_->setHidden(false);
 
     const bool trafficInView = contentView_->contentOffset().y != 0;

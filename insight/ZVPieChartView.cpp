@@ -132,7 +132,9 @@ void ZVPieChartView::setSmallPie(kit::Point center, bool narrow) {
         addSubview(captionLabel_);
     }
     smallPieChart_->reloadData();
+    // Both texts stay over the centre image of the new pie.
     bringSubviewToFront(titleLabel_.get());
+    bringSubviewToFront(captionLabel_.get());
 }
 
 std::size_t ZVPieChartView::numberOfSlicesInPieChart(HVPieChart&) { return slicesSize.size(); }

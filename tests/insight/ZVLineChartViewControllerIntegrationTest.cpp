@@ -153,7 +153,7 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, LandscapeAndBackKeepThePageAndT
 
     screen_->changeOrigen(*screen_->changeOrigenButton());
     EXPECT_EQ(screen_->screenOrientation(), 1);
-    EXPECT_EQ(screen_->view()->bounds().size, (kit::Size{667, 375}));
+    EXPECT_EQ(screen_->turningView()->bounds().size, (kit::Size{667, 375}));
     EXPECT_EQ(screen_->changeOrigen1Button()->tag(), ZVLineChartViewController::kLandscapeTag);
     EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
     EXPECT_EQ(screen_->lineChart()->bounds().size, (kit::Size{13 * 375, 320}));
@@ -162,7 +162,7 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, LandscapeAndBackKeepThePageAndT
     // The other page's button turns the screen back as well.
     screen_->changeOrigen(*screen_->changeOrigen1Button());
     EXPECT_EQ(screen_->screenOrientation(), 0);
-    EXPECT_EQ(screen_->view()->bounds().size, (kit::Size{375, 667}));
+    EXPECT_EQ(screen_->turningView()->frame(), screen_->view()->bounds());
     EXPECT_EQ(screen_->contentView()->contentOffset().y, h);
     EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
     EXPECT_EQ(statistics.yValueArrays, traffic);
