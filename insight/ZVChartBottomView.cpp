@@ -3,6 +3,7 @@
 #include "foundation/ui/UIColor+ZV.h"
 #include "foundation/ui/UIFont+ZV.h"
 #include "foundation/ui/UIView+ZV.h"
+#include "platform/core/NumberConversion.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -20,8 +21,7 @@ std::int64_t bottomViewInteger(const kit::Json& row, const char* key) {
     const auto found = row.find(key);
     if (found == row.end()) return 0;
     if (found->is_string()) return kit::integerValue(found->get<std::string>());
-    if (found->is_number()) return static_cast<std::int64_t>(found->get<double>());
-    return 0;
+    return kit::jsonInteger(*found).value_or(0);
 }
 
 }  // namespace

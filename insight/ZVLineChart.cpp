@@ -281,12 +281,15 @@ void ZVLineChart::strokeChart() {
             points_.clear();
         }
     }
-    const std::shared_ptr<ZVImageView> lastMarker = imgArr_.empty() ? nullptr : imgArr_.back();
-    if (!lastMarker) return;
+    if (imgArr_.empty()) return;
+    // The timer holds nothing strongly: dropping it never ends a view.
     const std::weak_ptr<ZVLineChart> weak = std::static_pointer_cast<ZVLineChart>(shared_from_this());
+    const std::weak_ptr<ZVImageView> lastMarker = imgArr_.back();
     defaultSelection_ = kit::ScopedTimer(kit::Runtime::current().mainLoop().postAfter(
         kit::seconds(kDefaultSelectionDelay), [weak, lastMarker] {
-            if (const auto chart = weak.lock()) chart->showDefaultPoint(lastMarker);
+            const auto chart = weak.lock();
+            const auto marker = lastMarker.lock();
+            if (chart && marker) chart->showDefaultPoint(marker);
         }));
 }
 

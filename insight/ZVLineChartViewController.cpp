@@ -433,8 +433,8 @@ KRChartRange ZVLineChartViewController::peakRangeInArray(const std::vector<std::
     }
     if (!any) return {0, 0};
     if (!isCompare) {
-        return {static_cast<double>(ZVValueModel::ceil(static_cast<std::int64_t>(largest))),
-                static_cast<double>(ZVValueModel::floor(static_cast<std::int64_t>(smallest)))};
+        return {static_cast<double>(ZVValueModel::ceil(kit::saturatingCast<std::int64_t>(largest))),
+                static_cast<double>(ZVValueModel::floor(kit::saturatingCast<std::int64_t>(smallest)))};
     }
     if (largest - smallest > 5) {
         const double low = std::trunc(smallest);

@@ -1,5 +1,7 @@
 #include "insight/ZVValueModel.h"
 
+#include <limits>
+
 namespace {
 
 std::int64_t valueModelPowerOfTen(std::int64_t exponent) {
@@ -43,6 +45,10 @@ std::int64_t ZVValueModel::ceil(std::int64_t value) {
     const ZVValueModel parts = valuePartition(value);
     if (parts.pow == 0 && parts.first >= 5) return 10;
     const std::int64_t base = parts.pow >= 1 ? parts.first * valueModelPowerOfTen(parts.pow) : parts.first;
-    if (parts.secondPow == 0) return parts.second >= 5 ? base + 10 : base + 5;
-    return base + (parts.second + 1) * valueModelPowerOfTen(parts.secondPow);
+    const std::int64_t raise = parts.secondPow == 0 ? (parts.second >= 5 ? 10 : 5)
+                                                    : (parts.second + 1) * valueModelPowerOfTen(parts.secondPow);
+    std::int64_t result = 0;
+    // The largest values have no round number above them: they keep the largest one there is.
+    if (__builtin_add_overflow(base, raise, &result)) return std::numeric_limits<std::int64_t>::max();
+    return result;
 }

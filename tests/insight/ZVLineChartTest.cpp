@@ -191,4 +191,17 @@ TEST_F(ZVLineChartTest, LinesGrowOverTwoSecondsAndTheYAxisMapsTheRange) {
     EXPECT_FALSE(line.animationForKey("strokeEndAnimation"));
 }
 
+TEST_F(ZVLineChartTest, AChartDroppedBeforeItsDefaultSelectionEndsQuietly) {
+    source_->dates = {"2017-01-01", "2017-01-02"};
+    source_->series = {{"1", "2"}};
+    auto chart = show({"2017-01-01", "2017-01-02"});
+    chart->showPoint(chart->imgArr().back());  // a marker animating on its own timer
+    const std::weak_ptr<ZVLineChart> gone = chart;
+    chart->removeFromSuperview();
+    chart.reset();
+    EXPECT_TRUE(gone.expired());
+    env_.runFor(ZVLineChart::kDefaultSelectionDelay + 1);
+    EXPECT_EQ(source_->points.size(), 1u);  // only the tap's
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,8 @@ TEST(ZVValueModelTest, CeilIsStrictlyAboveAndFloorNeverAboveTheValue) {
     EXPECT_EQ(ZVValueModel::floor(3999), 900);
     EXPECT_EQ(ZVValueModel::floor(-1), 0);
     EXPECT_EQ(ZVValueModel::ceil(-100), 5);
+    EXPECT_EQ(ZVValueModel::ceil(std::numeric_limits<std::int64_t>::max()), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(ZVValueModel::floor(std::numeric_limits<std::int64_t>::max()), 6000000000000000000);
 }
 
 }  // namespace
