@@ -5,6 +5,7 @@
 #include "app/shell/ZVUpLoadViewController.h"
 #include "crm/ZVChargeViewController.h"
 #include "crm/ZVMyContractViewController.h"
+#include "insight/ZVLineChartViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
 #include "services/ZVCardViewController.h"
 #include "services/ZVPersonMessageViewController.h"
@@ -54,13 +55,23 @@ void registerScreens() {
         screen->setPageReporter(reportPage);
         return screen;
     });
+    registry.registerClass(ZVLineChartViewController::kClassName, [] {
+        auto screen = std::make_shared<ZVLineChartViewController>();
+        screen->setShell({[](bool landscape) {
+                              if (const auto delegate = AppDelegate::shared()) delegate->changeOrigen(landscape);
+                          },
+                          [](const std::optional<std::string>& page) {
+                              if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(page);
+                          }});
+        return screen;
+    });
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
         const char* name;
         bool opensSideMenu;
     } pending[] = {
-        {"ZVLineChartViewController", true},  {"ZVCRMListController", true},
+        {"ZVCRMListController", true},
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
     };
     for (const auto& entry : pending) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/RollingCounterView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -101,6 +102,9 @@ std::optional<std::string> AutomationDriver::textOf(const View& view) {
     }
     if (const auto* button = dynamic_cast<const Button*>(&view)) {
         return button->currentTitle();
+    }
+    if (const auto* counter = dynamic_cast<const RollingCounterView*>(&view)) {
+        return counter->text();  // the number it comes to rest on
     }
     if (const auto* field = dynamic_cast<const TextField*>(&view)) {
         // What the field shows: a secure entry shows dots, never the text itself.

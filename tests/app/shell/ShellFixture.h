@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/ZVPendingScreen.h"
 #include "app/ZVScreenRegistration.h"
 #include "app/shell/ZVLeftMenuViewController.h"
 #include "app/shell/ZVTabBarController.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/SideMenuViewController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewControllerRegistry.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestRuntime.h"
@@ -46,6 +48,9 @@ protected:
         pinFonts();
         kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
         ZVScreenRegistration::registerScreens();
+        // These tests run without a network: the first tab's statistics screen stays a stand-in.
+        kit::ViewControllerRegistry::shared().registerClass(
+            "ZVLineChartViewController", [] { return std::make_shared<ZVPendingScreen>("ZVLineChartViewController", true); });
         app.window()->setBackgroundColor(kit::Color::white());
         app.window()->makeKeyAndVisible();
         // The status bar shows the local time: left out of the pictures.
