@@ -7,6 +7,7 @@
 #include "sandbox/PushService.h"
 #include "sandbox/RequestFields.h"
 #include "sandbox/RequestTokenVerifier.h"
+#include "sandbox/OpportunityService.h"
 #include "sandbox/SampleApi.h"
 #include "sandbox/VersionEndpoint.h"
 #include "sandbox/WideBacklog.h"
@@ -107,6 +108,13 @@ bool SandboxServer::start(std::string& error) {
     api->registerRoutes([this](std::string method, std::string pattern, ApiHandler handler) {
         route(std::move(method), pattern, std::move(handler));
     });
+    const auto opportunities = OpportunityService::load(options_.dataFolder, error);
+    if (!opportunities) return false;
+    opportunities->registerRoutes(
+        [this](std::string method, std::string pattern, ApiHandler handler) {
+            route(std::move(method), pattern, std::move(handler));
+        },
+        [api](const ApiRequest& request) { return api->signedInAccount(request); });
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
