@@ -2,6 +2,7 @@
 
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "crm/ZVCRMListController.h"
 #include "platform/ui/ViewControllerRegistry.h"
 
 #include <memory>
@@ -12,16 +13,18 @@ namespace ZVScreenRegistration {
 void registerScreens() {
     auto& registry = kit::ViewControllerRegistry::shared();
     registry.registerClass<ZVUpLoadViewController>(ZVUpLoadViewController::kClassName);
+    registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
         const char* name;
         bool opensSideMenu;
     } pending[] = {
-        {"ZVLineChartViewController", true},  {"ZVCRMListController", true},
+        {"ZVLineChartViewController", true},
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
         {"ZVPersonMessageViewController", false}, {"ZVPriceViewController", false},
         {"ZVCardViewController", false},
+        {"ZVCRMDetailController", false}, {"ZVChargeViewController", false}, {"ZVMyContractViewController", false},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
