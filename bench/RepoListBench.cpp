@@ -37,7 +37,8 @@ ZVRepoListModel::List sampleRows() {
     const auto data = text ? kit::parseJson(*text) : std::nullopt;
     if (!data) return rows;
     for (const auto& account : data->value("accounts", kit::Json::array())) {
-        for (const auto& [pool, records] : account.value("pools", kit::Json::object()).items()) {
+        const kit::Json pools = account.value("pools", kit::Json::object());
+        for (const auto& [pool, records] : pools.items()) {
             for (const auto& record : records) {
                 rows.push_back(ZVRepoListModel::modelWithJSON(kit::Json{
                     {"id", record.value("id", "")},

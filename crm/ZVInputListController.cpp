@@ -72,8 +72,12 @@ void ZVInputListController::setup() {
 
     // A tap outside the fields ends editing; the tap still reaches the rows and buttons.
     const std::weak_ptr<ZVInputListController> weakSelf = self;
-    auto tap = std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
-        if (const auto screen = weakSelf.lock()) screen->view()->endEditing(true);
+    auto tap = std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer& recognizer) {
+        const auto screen = weakSelf.lock();
+        if (!screen) return;
+        auto& form = *screen->view();
+        if (dynamic_cast<kit::TextField*>(form.hitTest(recognizer.locationInView(&form), nullptr))) return;
+        form.endEditing(true);
     });
     tap->setCancelsTouchesInView(false);
     root->addGestureRecognizer(std::move(tap));

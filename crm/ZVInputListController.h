@@ -57,6 +57,8 @@ public:
     const std::shared_ptr<kit::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<kit::Button>& commitButton() const { return commitButton_; }
     bool isSubmitting() const { return submitting_; }
+    // The view's centre y at set-up, from which the keyboard lifts it.
+    double oldY() const { return oldY_; }
 
     // Rebuilds the rows for type 1 (enterprise) or 0 (personal) and reloads the table.
     void setupData(unsigned type);

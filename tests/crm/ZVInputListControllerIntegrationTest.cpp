@@ -5,6 +5,8 @@
 #include "foundation/ui/UIViewController+ZVAddition.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/TableView.h"
 #include "tests/crm/CrmSession.h"
 
@@ -43,7 +45,9 @@ protected:
     void submit(ZVInputListController& form, const char* pool) {
         form.commitBtnClick();
         crm_.driver.advance(0.5);
-        if (pool) ASSERT_TRUE(crm_.driver.tap(kit::ViewQuery::withText(pool)));
+        if (pool) {
+            ASSERT_TRUE(crm_.driver.tap(kit::ViewQuery::withText(pool)));
+        }
         crm_.waitFor([&] { return !form.isSubmitting(); });
     }
 
@@ -183,6 +187,27 @@ TEST_F(ZVInputListControllerIntegrationTest, ASuccessAnsweredAfterLeavingPopsNot
     crm_.driver.advance(0.6);
     EXPECT_EQ(crm_.navigation->topViewController(), other);
     EXPECT_EQ(reloads_, 1);
+}
+
+TEST_F(ZVInputListControllerIntegrationTest, ThePhoneFieldGetsThePhonePadAndACoveredFieldLiftsTheView) {
+    const auto form = push(false);
+    ASSERT_TRUE(crm_.driver.tap(kit::ViewQuery::withPlaceholder("请填写有效联系方式")));
+    crm_.driver.advance(0.5);
+    const auto keyboard = kit::Keyboard::keyboardIn(*crm_.app.window());
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->traits().keyboardType, kit::KeyboardType::PhonePad);
+    // At 667 points the keyboard leaves the phone row (bottom 300 in the form) 90 points or more.
+    const auto& view = *form->view();
+    EXPECT_EQ(view.frame().minY(), 64);
+
+    // A keyboard whose top is at the field's bottom puts the view's centre 100 above where it
+    // stood at set-up.
+    const kit::Json covering = {
+        {std::string(kit::Keyboard::kFrameEndKey), {{"x", 0}, {"y", 300}, {"width", 375}, {"height", 367}}}};
+    form->input_keyboardWasShown(covering);
+    EXPECT_DOUBLE_EQ(view.center().y, form->oldY() - 100);
+    form->input_keyboardWillBeHidden();
+    EXPECT_EQ(view.frame().minY(), 64);
 }
 
 }  // namespace

@@ -119,7 +119,12 @@ TEST_F(ZVRepoListControllerIntegrationTest, EachPoolLoadsItsFirstAndSecondPage) 
 
 TEST_F(ZVRepoListControllerIntegrationTest, PagingEndsWithNoMoreDataAndAFailedPageIsAskedAgain) {
     const auto pool = open(2);
+    // The release reasons fill the one array the detail screens are handed.
+    const auto reasons = pool->releaseReasons();
+    ASSERT_EQ(reasons->size(), 4u);
+    EXPECT_EQ(reasons->front()->releaseTypesName, "客户无意向");
     answered(*pool, [&] { pool->loadMore(); });
+    EXPECT_EQ(pool->releaseReasons(), reasons);
     // A refused third page leaves the rows and is asked again, not skipped.
     crm_.server().injectFault(sandbox::Fault::Refused);
     answered(*pool, [&] { pool->loadMore(); });
