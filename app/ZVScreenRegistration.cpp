@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "crm/ZVCRMListController.h"
 #include "crm/ZVChargeViewController.h"
 #include "crm/ZVMyContractViewController.h"
 #include "insight/ZVLineChartViewController.h"
@@ -65,14 +66,15 @@ void registerScreens() {
                           }});
         return screen;
     });
+    registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
         const char* name;
         bool opensSideMenu;
     } pending[] = {
-        {"ZVCRMListController", true},
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
+        {"ZVCRMDetailController", false},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {

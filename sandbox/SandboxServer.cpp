@@ -7,6 +7,7 @@
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/MapService.h"
 #include "sandbox/PaymentService.h"
+#include "sandbox/OpportunityService.h"
 #include "sandbox/PushService.h"
 #include "sandbox/RequestFields.h"
 #include "sandbox/RequestTokenVerifier.h"
@@ -116,6 +117,13 @@ bool SandboxServer::start(std::string& error) {
     econtract_->registerPages(*this);
     payment_ = std::make_unique<PaymentService>(api, [this] { return httpsBase(); });
     payment_->registerRoutes(*this);
+    const auto opportunities = OpportunityService::load(options_.dataFolder, error);
+    if (!opportunities) return false;
+    opportunities->registerRoutes(
+        [this](std::string method, std::string pattern, ApiHandler handler) {
+            route(std::move(method), pattern, std::move(handler));
+        },
+        [api](const ApiRequest& request) { return api->signedInAccount(request); });
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
