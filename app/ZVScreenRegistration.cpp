@@ -2,6 +2,7 @@
 
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "crm/ZVCRMDetailController.h"
 #include "crm/ZVCRMListController.h"
 #include "platform/ui/ViewControllerRegistry.h"
 
@@ -14,6 +15,7 @@ void registerScreens() {
     auto& registry = kit::ViewControllerRegistry::shared();
     registry.registerClass<ZVUpLoadViewController>(ZVUpLoadViewController::kClassName);
     registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
+    registry.registerClass<ZVCRMDetailController>(ZVCRMDetailController::kClassName);
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
@@ -24,7 +26,7 @@ void registerScreens() {
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
         {"ZVPersonMessageViewController", false}, {"ZVPriceViewController", false},
         {"ZVCardViewController", false},
-        {"ZVCRMDetailController", false}, {"ZVChargeViewController", false}, {"ZVMyContractViewController", false},
+        {"ZVDraftContractViewController", false}, {"ZVChargeViewController", false}, {"ZVMyContractViewController", false},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
