@@ -10,6 +10,7 @@
 #include "foundation/ui/UIViewController+ZVAddition.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "tests/crm/CrmSession.h"
@@ -85,7 +86,9 @@ protected:
     void tapSheet(long index) {
         const auto shown = sheet();
         ASSERT_TRUE(shown);
-        shown->buttonAtIndex(index)->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+        auto* button = shown->buttonAtIndex(index);
+        ASSERT_TRUE(button);
+        button->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
         crm_.driver.advance(0.6);
     }
 
@@ -133,9 +136,10 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, EachPoolShowsItsDetailAndActionBar)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.type);
         const auto pool = openPool(entry.type);
+        const auto before = sent(entry.request);
         const auto detail = openDetail(*pool);
         ASSERT_TRUE(detail);
-        EXPECT_EQ(sent(entry.request), 1u);
+        EXPECT_EQ(sent(entry.request), before + 1);
         const auto form = crm_.lastForm(entry.request);
         if (entry.type == 3) {
             EXPECT_EQ(form, (Form{{"userId", "20018832"}, {"vipId", detail->vipM()->vipId.value_or("?")}}));
@@ -299,6 +303,7 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, AnAbsentRecordShowsSectionsAndSends
     for (const unsigned type : {0u, 3u}) {
         auto detail = std::make_shared<ZVCRMDetailController>();
         detail->initWithType(type);
+        detail->setReleaseReasons(pool->releaseReasons());
         ZVAddition::pushVc(*pool, detail);
         crm_.driver.advance(0.6);
         auto& table = detail->tableView();
@@ -374,6 +379,9 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, KeyCustomerAddUserAddsOnceAndAFailu
     const auto pool = openPool(3);
     const auto detail = openDetail(*pool);
     ASSERT_TRUE(detail);
+    auto bound = detail->vipM()->bindusers.is_array() ? detail->vipM()->bindusers : kit::Json::array();
+    bound.push_back("jiamei-0");
+    const long rows = detail->tableView().numberOfRowsInSection(1) + 1;
     for (int attempt = 0; attempt < 2; ++attempt) {
         detail->addUser();
         const auto popup = detail->addUserView();
@@ -387,15 +395,15 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, KeyCustomerAddUserAddsOnceAndAFailu
                             {"bindUserName", "jiamei"},
                             {"bindUserType", "0"}}));
             tapAlert(0);
-            EXPECT_EQ(detail->vipM()->bindusers, kit::Json::array({"jiamei-0"}));
-            EXPECT_EQ(detail->tableView().numberOfRowsInSection(1), 1);
+            EXPECT_EQ(detail->vipM()->bindusers, bound);
+            EXPECT_EQ(detail->tableView().numberOfRowsInSection(1), rows);
         } else {
             const auto alert = kit::AlertView::visibleAlerts(*crm_.app.window()).back();
             EXPECT_EQ(alert->title(), "添加失败");
             EXPECT_EQ(alert->message(), "该用户已添加");
             tapAlert(0);
             EXPECT_EQ(popup->superview(), detail->view());  // open for another try
-            EXPECT_EQ(detail->vipM()->bindusers, kit::Json::array({"jiamei-0"}));
+            EXPECT_EQ(detail->vipM()->bindusers, bound);
         }
     }
 }
@@ -422,17 +430,21 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, MoreInfoOpensSectionsAndItsOperatio
         long rows;
         double height;
     } sections[] = {{0, 1, 300}, {1, 1, 100}, {2, 1, 125}, {3, 1, 200}};
-    for (const auto& entry : sections) {
-        auto sectionHeader =
-            std::dynamic_pointer_cast<ZVCRMDetailMoreMessageSectionHeader>(table.headerViewForSection(entry.section));
-        ASSERT_TRUE(sectionHeader);
-        sectionHeader->expandBtnClick();
+    // The header on screen for the section (headers are reused as sections reload).
+    const auto tapHeader = [&](long section) {
+        auto shown = std::dynamic_pointer_cast<ZVCRMDetailMoreMessageSectionHeader>(table.headerViewForSection(section));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->section(), section);
+        shown->expandBtnClick();
         crm_.driver.advance(0.6);
+    };
+    for (const auto& entry : sections) {
+        SCOPED_TRACE(entry.section);
+        tapHeader(entry.section);
         EXPECT_TRUE(more->expandFlags()[static_cast<std::size_t>(entry.section)]);
         EXPECT_EQ(table.numberOfRowsInSection(entry.section), entry.rows);
         EXPECT_EQ(table.rectForRowAtIndexPath({entry.section, 0}).height(), entry.height);
-        sectionHeader->expandBtnClick();
-        crm_.driver.advance(0.6);
+        tapHeader(entry.section);
         EXPECT_EQ(table.numberOfRowsInSection(entry.section), 0);
     }
 
