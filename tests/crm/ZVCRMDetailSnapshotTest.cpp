@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(ZVCRMDetailSnapshotTest, AnOpportunityAndAKeyCustomer) {
-    ASSERT_TRUE(showDetail(1));
-    EXPECT_TRUE(matches("detail_private"));
+    ASSERT_TRUE(showDetail(0));
+    EXPECT_TRUE(matches("detail_temporary"));
     ASSERT_TRUE(showDetail(3));
     EXPECT_TRUE(matches("detail_key_customer"));
 }
