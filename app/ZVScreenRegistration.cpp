@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "crm/ZVCRMDetailController.h"
 #include "crm/ZVCRMListController.h"
 #include "crm/ZVChargeViewController.h"
 #include "crm/ZVMyContractViewController.h"
@@ -67,6 +68,7 @@ void registerScreens() {
         return screen;
     });
     registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
+    registry.registerClass<ZVCRMDetailController>(ZVCRMDetailController::kClassName);
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
@@ -74,7 +76,6 @@ void registerScreens() {
         bool opensSideMenu;
     } pending[] = {
         {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
-        {"ZVCRMDetailController", false},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
