@@ -75,7 +75,11 @@ WebPage PaymentService::page(const WebPageRequest& request) const {
     const std::string seller = "<div class=\"card\"><span class=\"key\">销售编号</span>" + HtmlPage::escape(bspId) +
                              "</div>";
     if (which == kFirstPage && !bspId.empty()) {
-        const std::string scan = std::string(kScanPage) + "?bspId=" + paymentQueryValue(bspId) + "&order=" + kPaymentOrder;
+        std::string scan = kScanPage;  // appended in steps: GCC 12 misreads the chained form
+        scan += "?bspId=";
+        scan += paymentQueryValue(bspId);
+        scan += "&order=";
+        scan += kPaymentOrder;
         return HtmlPage::make(200, "收款", "<a class=\"action\" id=\"scan\" href=\"" + HtmlPage::escape(scan) +
                                                "\">扫码收款</a>" + seller);
     }
@@ -87,7 +91,9 @@ WebPage PaymentService::page(const WebPageRequest& request) const {
         if (data->second != bspData(bspId)) {
             return HtmlPage::make(403, "扫码收款", "<div class=\"card error\">收款信息无效</div>");
         }
-        const std::string success = std::string(kSuccessPage) + "?order=" + paymentQueryValue(order);
+        std::string success = kSuccessPage;
+        success += "?order=";
+        success += paymentQueryValue(order);
         return HtmlPage::make(200, "扫码收款", "<a class=\"action confirm\" id=\"paid\" href=\"" + HtmlPage::escape(success) +
                                                    "\">顾客已付款</a><div class=\"card\">请顾客扫码付款，订单 " +
                                                    HtmlPage::escape(order) + "</div>");
