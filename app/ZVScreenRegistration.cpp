@@ -4,6 +4,7 @@
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
+#include "services/ZVArbitrationCheckController.h"
 #include "services/ZVCardViewController.h"
 #include "services/ZVPersonMessageViewController.h"
 #include "services/ZVPriceViewController.h"
@@ -36,6 +37,7 @@ void registerScreens() {
     registry.registerClass<ZVPriceViewController>(ZVPriceViewController::kClassName);
     registry.registerClass<ZVPersonMessageViewController>(ZVPersonMessageViewController::kClassName);
     registry.registerClass<ZVCardViewController>(ZVCardViewController::kClassName);
+    registry.registerClass<ZVArbitrationCheckController>(ZVArbitrationCheckController::kClassName);
     ZVServicesShell::install(std::make_shared<ZVRegisteredServicesShell>());
 
     // Stand-ins, each replaced by its screen when that screen comes.
@@ -44,7 +46,7 @@ void registerScreens() {
         bool opensSideMenu;
     } pending[] = {
         {"ZVLineChartViewController", true},  {"ZVCRMListController", true},
-        {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
+        {"ZVAroundShopViewController", true},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
