@@ -31,6 +31,7 @@ public:
     static constexpr long kEndDateTag = 21;
     static constexpr std::size_t kCityIndex = 5;
     static constexpr std::size_t kContentCount = 7;
+    static constexpr long kTakePhotoTag = 4100;  // for scripts
 
     static std::shared_ptr<ZVArbitrationView> make(const kit::Rect& frame);
     explicit ZVArbitrationView(const kit::Rect& frame);

@@ -29,6 +29,7 @@ void ZVCheckFormView::buildCommon() {
     const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
     myTabelView_ = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, bounds().size.width, screenHeight - 208});
     myTabelView_->setAlwaysBounceVertical(true);
+    myTabelView_->setTag(kFormTag);
     addSubview(myTabelView_);
     setBackgroundColor(kit::Color::white());
 

@@ -28,6 +28,7 @@ public:
     static constexpr const char* kPhotoNote = "上传图片内容需清晰可辨";
     static constexpr const char* kTakePhotoImageName = "Arbitration-takePhoto";
     static constexpr long kShortLiftTag = 10;
+    static constexpr long kFormTag = 10;  // the form table
     static constexpr double kShortLift = 180;
     static constexpr double kLongLift = 220;
 

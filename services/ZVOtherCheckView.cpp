@@ -37,7 +37,7 @@ void ZVOtherCheckView::build() {
     photoRow_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 0});
     photoRow_->setBackgroundColor(kit::Color::white());
     photoRow_->addSubview(contentImg_);
-    takePhotoButton_ = addTakePhotoButton(*photoRow_, 0, 0);
+    takePhotoButton_ = addTakePhotoButton(*photoRow_, 0, kTakePhotoTag);
     rows_.push_back(photoRow_);
     const kit::Rect rowFrame{0, 0, w, ZVCheckCell::kRowHeight};
     const std::pair<const char*, const char*> fields[] = {{"有效期", "请填写有效期"},

@@ -19,6 +19,7 @@ class ZVOtherCheckView : public ZVCheckFormView {
 public:
     static constexpr const char* kHintText = "请您选择其他证件认证";
     static constexpr const char* kPlaceholderImageName = "Arbitration-defult";
+    static constexpr long kTakePhotoTag = 4103;  // for scripts
 
     static std::shared_ptr<ZVOtherCheckView> make(const kit::Rect& frame);
     explicit ZVOtherCheckView(const kit::Rect& frame);

@@ -1,5 +1,6 @@
 #include "services/ZVArbitrationView.h"
 
+#include "foundation/analytics/ZVAnalytics.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -46,6 +47,7 @@ kit::ImagePtr licenceTestImage() {
 class ZVArbitrationViewTest : public ::testing::Test {
 protected:
     ZVArbitrationViewTest() {
+        ZVAnalytics::resetSharedInstanceForTests();
         licence_ = ZVArbitrationView::make({0, 0, 375, 559});
         licence_->setDelegate(delegate_);
         other_ = ZVOtherCheckView::make({0, 0, 375, 559});
@@ -57,6 +59,7 @@ protected:
         licence_->removeFromSuperview();
         other_->removeFromSuperview();
         env_.runUntilIdle();
+        ZVAnalytics::resetSharedInstanceForTests();
     }
 
     zova::test::TestRuntime env_;

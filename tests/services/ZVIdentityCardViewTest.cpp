@@ -1,5 +1,6 @@
 #include "services/ZVIdentityCardView.h"
 
+#include "foundation/analytics/ZVAnalytics.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -51,6 +52,7 @@ kit::ImagePtr identityTestImage(double width, double height) {
 class ZVIdentityCardViewTest : public ::testing::Test {
 protected:
     ZVIdentityCardViewTest() {
+        ZVAnalytics::resetSharedInstanceForTests();
         page_ = ZVIdentityCardView::make({0, 0, 375, 559});
         page_->setDelegate(delegate_);
         window_.app.window()->addSubview(page_);
@@ -58,6 +60,7 @@ protected:
     ~ZVIdentityCardViewTest() override {
         page_->removeFromSuperview();
         env_.runUntilIdle();
+        ZVAnalytics::resetSharedInstanceForTests();
     }
     void fill(const std::string& name, const std::string& number, const std::string& account) {
         page_->inputTFArray()[0]->setText(name);

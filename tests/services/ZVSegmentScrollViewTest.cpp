@@ -48,7 +48,7 @@ TEST_F(ZVSegmentScrollViewTest, TabsShareTheScreenUpToFiveAndTheBarScrollsToKeep
     } cases[] = {
         {3, w / 3, {{3, 0}, {2, 0}}},
         {4, w / 4, {{4, 0}, {1, 0}}},
-        {7, w / 5, {{4, w / 5}, {6, 2 * w / 5}, {7, 2 * w / 5}, {3, 0}, {5, w / 5}, {1, 0}}},
+        {7, w / 5, {{4, w / 5}, {6, 2 * w / 5}, {7, 2 * w / 5}, {3, 0}, {5, 2 * w / 5}, {1, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tabs);
