@@ -9,6 +9,7 @@
 #include "crm/ZVMyContractViewController.h"
 #include "insight/ZVLineChartViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
+#include "services/ZVArbitrationCheckController.h"
 #include "services/ZVCardViewController.h"
 #include "services/ZVPersonMessageViewController.h"
 #include "services/ZVPriceViewController.h"
@@ -41,6 +42,7 @@ void registerScreens() {
     registry.registerClass<ZVPriceViewController>(ZVPriceViewController::kClassName);
     registry.registerClass<ZVPersonMessageViewController>(ZVPersonMessageViewController::kClassName);
     registry.registerClass<ZVCardViewController>(ZVCardViewController::kClassName);
+    registry.registerClass<ZVArbitrationCheckController>(ZVArbitrationCheckController::kClassName);
     ZVServicesShell::install(std::make_shared<ZVRegisteredServicesShell>());
 
     // The CRM home's web screens; the application keeps the page they report as the current one.
@@ -75,7 +77,7 @@ void registerScreens() {
         const char* name;
         bool opensSideMenu;
     } pending[] = {
-        {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
+        {"ZVAroundShopViewController", true},
     };
     for (const auto& entry : pending) {
         registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
