@@ -1,6 +1,7 @@
 // The merchant-service screens driven end to end by automation scripts (tests/app/scripts),
-// headless, against the in-process sandbox: the price query from the plus menu, and the business
-// card edited from the side menu and read again after a restart of the client.
+// headless, against the in-process sandbox: the price query and the qualification check from the
+// plus menu, and the business card edited from the side menu and read again after a restart of
+// the client.
 #include "app/AppDelegate.h"
 #include "app/ZVScreenRegistration.h"
 #include "platform/core/Files.h"
@@ -56,14 +57,15 @@ protected:
         kit::Log::setSink(previousSink_);
     }
 
-    // The photo library of the client: one picture in a folder of its own.
+    // The photo library of the client: one picture in a folder of its own (the QR picture of the
+    // card, the licence photo of the check).
     static kit::Json picturesSettings(const std::filesystem::path& folder) {
         kit::Files::createDirectories(folder);
         kit::BitmapContext bitmap({90, 60}, 1);
         bitmap.context().setFillColor(kit::Color::black());
         bitmap.context().fillRect({0, 0, 90, 60});
         const auto png = *bitmap.makeImage()->pngData();
-        kit::Files::writeAtomically(folder / "qrcode.png",
+        kit::Files::writeAtomically(folder / "picture.png",
                                     std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
         return kit::Json{{"photos", {{"folder", folder.string()}}}};
     }
@@ -108,6 +110,11 @@ protected:
 TEST_F(ServicesScriptsIntegrationTest, ThePriceQueryFollowsTheCityOfTheFilterBar) {
     start();
     EXPECT_TRUE(run("price-query.zscript"));
+}
+
+TEST_F(ServicesScriptsIntegrationTest, ALicenceIsLookedUpAndUploadedFromThePlusMenu) {
+    start();
+    EXPECT_TRUE(run("qualification-check.zscript"));
 }
 
 TEST_F(ServicesScriptsIntegrationTest, TheEditedCardSurvivesARestartOfTheClient) {
