@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/BrowserEngine.h"
 #include "sandbox/PaymentService.h"
+#include "tests/platform/web/ProcessGroupMemory.h"
 #include "tests/support/SandboxFixture.h"
 #include "tests/support/Snapshots.h"
 
@@ -26,39 +27,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using zova::test::SandboxFixture;
-
-// The resident memory of the browser's whole process group, in kilobytes.
-long browserResidentKilobytes(pid_t group) {
-    long total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        std::string state;
-        long parent = 0, pgrp = 0;
-        fields >> state >> parent >> pgrp;
-        if (pgrp != group) continue;
-        std::ifstream status(entry.path() / "status");
-        while (std::getline(status, line)) {
-            if (line.rfind("VmRSS:", 0) == 0) total += std::stol(line.substr(6));
-        }
-    }
-    return total;
-}
 
 // The client against the sandbox, signed in as zhangwei, with a navigation controller in its
 // window; every console line is kept.
@@ -163,7 +138,7 @@ TEST_F(CrmWebScreensWebTest, MyContractsShowsTheSalespersonsPageAndItsBackLinkCl
     auto& engine = dynamic_cast<kit::BrowserEngine&>(screen->webContainer()->engine());
     std::printf("web: my contracts, load to first drawn page %.0f ms; browser resident memory %ld kB\n",
                 std::chrono::duration<double, std::milli>(drawn - started).count(),
-                browserResidentKilobytes(engine.processId()));
+                zova::test::processGroupResidentKilobytes(engine.processId()));
 
     // The screen as the salesperson sees it: no bar, the page 20 points down.
     env().runFor(2);
