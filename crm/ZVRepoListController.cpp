@@ -167,21 +167,7 @@ void ZVRepoListController::_loadData() {
     request->pageIndex = pageIndex_;
     request->pageSize = pool.pageSize;
     request->zv_url = ZVOpportunityAddress::appendingSuffix(request->zv_url, std::to_string(pool.libraryType));
-    const auto self = std::static_pointer_cast<ZVRepoListController>(shared_from_this());
-    const std::uint64_t generation = generation_;
-    ++pendingRequests_;
-    request->zv_sendRequestWithCompletion(
-        [self, generation, laterPage](const std::optional<kit::Json>& response, bool success, const auto&) {
-            --self->pendingRequests_;
-            const bool current = generation == self->generation_;
-            if (laterPage || current) self->endControl(laterPage);
-            if (!current) return;
-            if (!success) {
-                if (laterPage) --self->pageIndex_;
-                return;
-            }
-            if (response) self->_handleReponse(*response, laterPage);
-        });
+    sendPage(*request, laterPage, &ZVRepoListController::_handleReponse);
 }
 
 void ZVRepoListController::_handleReponse(const kit::Json& payload, bool laterPage) {
@@ -218,11 +204,15 @@ void ZVRepoListController::_loadVipData() {
     if (user) request->userId = user->userId;
     request->pageSize = kVipPageSize;
     request->pageIndex = pageIndex_;
+    sendPage(*request, laterPage, &ZVRepoListController::_handleVipReponse);
+}
+
+void ZVRepoListController::sendPage(ZVBaseRequest& request, bool laterPage, ReplyHandler handle) {
     const auto self = std::static_pointer_cast<ZVRepoListController>(shared_from_this());
     const std::uint64_t generation = generation_;
     ++pendingRequests_;
-    request->zv_sendRequestWithCompletion(
-        [self, generation, laterPage](const std::optional<kit::Json>& response, bool success, const auto&) {
+    request.zv_sendRequestWithCompletion(
+        [self, generation, laterPage, handle](const std::optional<kit::Json>& response, bool success, const auto&) {
             --self->pendingRequests_;
             const bool current = generation == self->generation_;
             if (laterPage || current) self->endControl(laterPage);
@@ -231,7 +221,7 @@ void ZVRepoListController::_loadVipData() {
                 if (laterPage) --self->pageIndex_;
                 return;
             }
-            if (response) self->_handleVipReponse(*response, laterPage);
+            if (response) ((*self).*handle)(*response, laterPage);
         });
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class ZVBaseRequest;
+
 namespace kit {
 class TableView;
 }
@@ -96,6 +98,11 @@ protected:
 private:
     void _loadData();
     void _loadVipData();
+    // Sends one page's request. Its reply is handled only while it belongs to the current
+    // generation (a refresh or a sort change starts a new one); a failed later page lowers the
+    // page index again so that it is asked for once more.
+    using ReplyHandler = void (ZVRepoListController::*)(const kit::Json& payload, bool laterPage);
+    void sendPage(ZVBaseRequest& request, bool laterPage, ReplyHandler handle);
     void _handleReponse(const kit::Json& payload, bool laterPage);
     void _handleVipReponse(const kit::Json& payload, bool laterPage);
     // Ends the control that a reply of that kind started.
