@@ -166,6 +166,19 @@ HttpResult CurlTransfer::finish(CURLcode code) {
     return response;
 }
 
+bool CurlTransfer::retryOnNewConnection(CURLcode code) {
+    if (retried_) return false;
+    if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+    long newConnections = 0;
+    long headerBytes = 0;
+    curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &newConnections);
+    curl_easy_getinfo(handle_, CURLINFO_HEADER_SIZE, &headerBytes);
+    if (newConnections != 0 || headerBytes != 0 || !replyBody_.empty()) return false;
+    retried_ = true;
+    curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+    return true;
+}
+
 std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::size_t length = size * count;

@@ -41,6 +41,13 @@ public:
     // The outcome once libcurl reports the transfer done with `code`.
     HttpResult finish(CURLcode code);
 
+    // Whether a transfer that ended with `code` goes out once more, on a new connection: it ran on
+    // a connection kept from an earlier request and broke before any byte of a reply came, as
+    // when the server closes a connection it found idle just as the request goes out (a server
+    // closing an idle connection has not taken the request in, which is why browsers do the same).
+    // Sets the handle up for it when so; only once per transfer.
+    bool retryOnNewConnection(CURLcode code);
+
     Completion takeCompletion() { return std::move(completion_); }
 
 private:
@@ -55,6 +62,7 @@ private:
     std::string replyBody_;
     std::size_t maxReplyBytes_ = 0;
     bool overCap_ = false;
+    bool retried_ = false;
 };
 
 }  // namespace kit

@@ -134,6 +134,11 @@ private:
             auto transfer = std::move(found->second);
             running_.erase(found);
             curl_multi_remove_handle(multi_, transfer->handle());
+            if (transfer->retryOnNewConnection(code) && curl_multi_add_handle(multi_, transfer->handle()) == CURLM_OK) {
+                CURL* handle = transfer->handle();
+                running_.emplace(handle, std::move(transfer));
+                continue;
+            }
             auto result = transfer->finish(code);
             deliver(transfer->takeCompletion(), std::move(result));
         }
