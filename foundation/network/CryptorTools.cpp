@@ -107,8 +107,11 @@ std::array<unsigned char, Capacity> zeroFilled(CryptorTools::ByteView source, st
     return buffer;
 }
 
+// Runs the cipher over `data` into `out`: bytes, or text when the result is read as text (which
+// saves copying a large reply from one to the other).
+template <typename Buffer>
 CryptStatus runCipher(CryptorTools::ByteView data, unsigned algorithm, unsigned operation, std::string_view keyString,
-                      std::optional<CryptorTools::ByteView> iv, CryptorTools::Bytes& out) {
+                      std::optional<CryptorTools::ByteView> iv, Buffer& out) {
     if (operation != CryptorTools::kOperationEncrypt && operation != CryptorTools::kOperationDecrypt) {
         return kCryptParamError;
     }
@@ -136,16 +139,25 @@ CryptStatus runCipher(CryptorTools::ByteView data, unsigned algorithm, unsigned 
         return kCryptParamError;
     }
     out.resize(data.size() + keySize);
+    auto* const outBytes = reinterpret_cast<unsigned char*>(out.data());
     int written = 0;
-    if (EVP_CipherUpdate(context.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) != 1) {
+    if (EVP_CipherUpdate(context.get(), outBytes, &written, data.data(), static_cast<int>(data.size())) != 1) {
         return kCryptParamError;
     }
     int finalWritten = 0;
-    if (EVP_CipherFinal_ex(context.get(), out.data() + written, &finalWritten) != 1) {
+    if (EVP_CipherFinal_ex(context.get(), outBytes + written, &finalWritten) != 1) {
         return encrypt ? kCryptParamError : kCryptDecodeError;
     }
     out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
     return kCryptSuccess;
+}
+
+// Whether the cipher succeeded; a failure is written to the log and its OpenSSL errors dropped.
+bool reported(CryptStatus status) {
+    if (status == kCryptSuccess) return true;
+    ERR_clear_error();
+    kit::Log::line("[错误] 加密或解密失败 | 状态编码: " + std::to_string(static_cast<int>(status)));
+    return false;
 }
 
 std::optional<std::string> encryptToBase64(std::string_view text, unsigned algorithm, std::string_view keyString,
@@ -160,9 +172,10 @@ std::optional<std::string> decryptFromBase64(std::string_view base64, unsigned a
                                              std::optional<CryptorTools::ByteView> iv) {
     const auto cipher = ByteCoding::base64Decode(base64);
     if (!cipher) return std::nullopt;
-    const auto plain = CryptorTools::CCCryptData(*cipher, algorithm, CryptorTools::kOperationDecrypt, keyString, iv);
-    if (!plain) return std::nullopt;
-    std::string text = ByteCoding::textOf(*plain);
+    std::string text;
+    if (!reported(runCipher(*cipher, algorithm, CryptorTools::kOperationDecrypt, keyString, iv, text))) {
+        return std::nullopt;
+    }
     if (!kit::isValidUtf8(text)) return std::nullopt;
     return text;
 }
@@ -180,12 +193,7 @@ T failed(T result) {
 std::optional<CryptorTools::Bytes> CryptorTools::CCCryptData(ByteView data, unsigned algorithm, unsigned operation,
                                                              std::string_view keyString, std::optional<ByteView> iv) {
     Bytes out;
-    const CryptStatus status = runCipher(data, algorithm, operation, keyString, iv, out);
-    if (status != kCryptSuccess) {
-        ERR_clear_error();
-        kit::Log::line("[错误] 加密或解密失败 | 状态编码: " + std::to_string(static_cast<int>(status)));
-        return std::nullopt;
-    }
+    if (!reported(runCipher(data, algorithm, operation, keyString, iv, out))) return std::nullopt;
     return out;
 }
 
