@@ -2,6 +2,7 @@
 // runs the application in a window (or headless).
 #include "app/AppDelegate.h"
 #include "app/ZVScreenRegistration.h"
+#include "app/login/ZVLoginViewController.h"
 #include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/ui/UIButton+ZV.h"
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -118,9 +120,13 @@ int main(int argc, char** argv) {
     options.resourceFolders = {ZOVA_SOURCE_RESOURCES};
     kit::Runtime runtime(std::move(options));
 
-    kit::FontLibrary::shared().loadConfig(std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "fonts" / "fonts.conf");
     kit::ImageCatalog::shared().setSearchPaths({std::filesystem::path(ZOVA_BUILD_RESOURCES) / "images",
                                                 std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "images"});
+    // The sign-in screen's background is the largest picture of the first frame: it is decoded on
+    // a worker thread while the platform is set up, and the screen takes it from the catalogue.
+    const std::jthread backgroundDecode(
+        [] { kit::ImageCatalog::shared().image(ZVLoginViewController::kBackgroundImageName); });
+    kit::FontLibrary::shared().loadConfig(std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "fonts" / "fonts.conf");
     kit::URLSession session(runtime.mainLoop(), kit::URLSession::Configuration::fromSettings(runtime.settings()));
     kit::RemoteNotifications notifications(kit::RemoteNotifications::Configuration::fromSettings(runtime.settings()));
     ZVNetwork::setDeviceStringProvider(&ZVAnalytics::deviceString);

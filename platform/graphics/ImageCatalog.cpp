@@ -60,6 +60,7 @@ void ImageCatalog::setSearchPaths(std::vector<std::filesystem::path> folders) {
     std::lock_guard lock(mutex_);
     folders_ = std::move(folders);
     cache_.clear();
+    ++generation_;
 }
 
 std::vector<std::filesystem::path> ImageCatalog::searchPaths() const {
@@ -68,19 +69,36 @@ std::vector<std::filesystem::path> ImageCatalog::searchPaths() const {
 }
 
 ImagePtr ImageCatalog::image(std::string_view name) {
+    const std::string key(name);
+    std::uint64_t generation = 0;
     {
-        std::lock_guard lock(mutex_);
-        if (const auto it = cache_.find(std::string(name)); it != cache_.end()) {
+        std::unique_lock lock(mutex_);
+        loadEnded_.wait(lock, [&] { return !loading_.contains(key); });
+        if (const auto it = cache_.find(key); it != cache_.end()) {
             return it->second;
         }
+        loading_.insert(key);
+        generation = generation_;
     }
-    ImagePtr loaded = load(name);
-    if (loaded) {
-        std::lock_guard lock(mutex_);
-        // Another thread may have loaded it meanwhile; keep the first so callers share one image.
-        loaded = cache_.try_emplace(std::string(name), loaded).first->second;
+    ImagePtr loaded;
+    try {
+        loaded = load(name);
+    } catch (...) {
+        endLoad(key, nullptr, generation);
+        throw;
     }
+    endLoad(key, loaded, generation);
     return loaded;
+}
+
+void ImageCatalog::endLoad(const std::string& key, const ImagePtr& loaded, std::uint64_t generation) {
+    {
+        std::lock_guard lock(mutex_);
+        loading_.erase(key);
+        // An image read from folders that have changed meanwhile is handed out but not kept.
+        if (loaded && generation == generation_) cache_.try_emplace(key, loaded);
+    }
+    loadEnded_.notify_all();
 }
 
 void ImageCatalog::clearCache() {

@@ -2,11 +2,14 @@
 
 #include "platform/graphics/Image.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kit {
@@ -20,7 +23,9 @@ namespace kit {
 // and are asked again next time (images may be generated later).
 //
 // One shared catalogue per process, configured at start (setSearchPaths) by whoever knows the
-// resource folders; tests make their own. Thread-safe.
+// resource folders; tests make their own. Thread-safe: a name is read and decoded once at a time,
+// so a caller asking for an image that another thread is loading waits for that load (start-up
+// decodes its largest picture on a worker thread this way while the main thread goes on).
 class ImageCatalog {
 public:
     ImageCatalog() = default;
@@ -37,10 +42,15 @@ public:
 
 private:
     ImagePtr load(std::string_view name) const;
+    // Ends the load of `key` begun under `generation`: keeps what it found and wakes the waiters.
+    void endLoad(const std::string& key, const ImagePtr& loaded, std::uint64_t generation);
 
     mutable std::mutex mutex_;
+    std::condition_variable loadEnded_;
     std::vector<std::filesystem::path> folders_;
     std::unordered_map<std::string, ImagePtr> cache_;
+    std::unordered_set<std::string> loading_;  // names being read now
+    std::uint64_t generation_ = 0;             // counts changes of the folders
 };
 
 }  // namespace kit

@@ -220,11 +220,15 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::encodePng(cairo_surface_t* 
     const bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* src = cairo_image_surface_get_data(surface);
 
-    // PNG stores straight alpha.
-    std::vector<std::uint8_t> straight(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
+    // PNG stores straight alpha. Every byte of the copy is written below, so it starts uninitialised.
+    const std::unique_ptr<std::uint8_t[]> straight(
+        new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height)]);
+    if (!straight) {
+        return std::nullopt;
+    }
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = src + static_cast<std::ptrdiff_t>(y) * stride;
-        std::uint8_t* out = straight.data() + static_cast<std::size_t>(y) * width * 4;
+        std::uint8_t* out = straight.get() + static_cast<std::size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, in += 4, out += 4) {
             const unsigned a = opaqueFormat ? 255u : in[kAlphaByte];
             for (int c = 0; c < 4; ++c) {
@@ -255,7 +259,7 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::encodePng(cairo_surface_t* 
     // The buffer is left uninitialised so that only the pages written become resident.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
-    if (!buffer || !png_image_write_to_memory(&image, buffer.get(), &size, 0, straight.data(), width * 4, nullptr)) {
+    if (!buffer || !png_image_write_to_memory(&image, buffer.get(), &size, 0, straight.get(), width * 4, nullptr)) {
         png_image_free(&image);
         return std::nullopt;
     }

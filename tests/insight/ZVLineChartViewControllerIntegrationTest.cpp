@@ -136,10 +136,10 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, AFailedStatisticEmptiesItsChart
     // The filter bar's next choice asks again, and the charts fill.
     ZVParamModel::sharedParamModel()->setCateFullPath(std::string("8601"));
     screen_->topBarViewTitleFilter();
-    ASSERT_TRUE(session_.env().runUntil([&] { return statisticsAnswered() >= 4; }));
-    session_.settle(session_.sandbox().server().exchanges().size());
-    EXPECT_EQ(screen_->statistics()->xTitileArray.size(), 90u);
-    EXPECT_FALSE(screen_->lineChart()->pointsArr().empty());
+    // The server has answered before the client has read the answers: wait for the charts.
+    ASSERT_TRUE(session_.env().runUntil([&] {
+        return screen_->statistics()->xTitileArray.size() == 90u && !screen_->lineChart()->pointsArr().empty();
+    }));
 }
 
 TEST_F(ZVLineChartViewControllerIntegrationTest, LandscapeAndBackKeepThePageAndTheSeries) {
