@@ -8,6 +8,7 @@
 #include "sandbox/LogUploadStore.h"
 #include "sandbox/MerchantRecords.h"
 #include "sandbox/OpenSslHandles.h"
+#include "sandbox/PaperUploadStore.h"
 #include "sandbox/PriceTable.h"
 #include "sandbox/SampleAccounts.h"
 #include "sandbox/ShopDirectory.h"
@@ -62,6 +63,9 @@ public:
     const StatisticsSource& statistics() const { return statistics_; }
     const MerchantRecords& merchants() const { return *merchants_; }
     const LogUploadStore& logUploads() const { return logUploads_; }
+    const PaperUploadStore& paperUploads() const { return paperUploads_; }
+    // Whether the sign is the one the bind check gave for this app id and parameter text.
+    bool creditSignValid(const std::string& appId, const std::string& sign, const std::string& params) const;
     // The account signed in from the request's device, or null; other services check with it.
     const SampleAccounts::Account* signedInAccount(const ApiRequest& request) const { return sessionOf(request); }
 
@@ -91,8 +95,8 @@ private:
     kit::Json authCheck(const ApiRequest& request) const;
     kit::Json mobileCheck(const ApiRequest& request) const;
     kit::Json certificationReport(const ApiRequest& request);
-    kit::Json licenceUpload(const ApiRequest& request) const;
-    kit::Json identityUpload(const ApiRequest& request) const;
+    kit::Json licenceUpload(const ApiRequest& request);
+    kit::Json identityUpload(const ApiRequest& request);
     kit::Json priceList(const ApiRequest& request) const;
     kit::Json logUpload(const ApiRequest& request);
 
@@ -108,6 +112,7 @@ private:
 
     DeviceSessions sessions_;
     LogUploadStore logUploads_;
+    PaperUploadStore paperUploads_;
 };
 
 }  // namespace sandbox

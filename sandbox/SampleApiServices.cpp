@@ -5,9 +5,12 @@
 #include "sandbox/SampleApi.h"
 #include "sandbox/SandboxCrypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace sandbox {
 namespace {
@@ -32,11 +35,6 @@ bool allPresent(const ApiRequest& request, std::initializer_list<std::string_vie
         if (kit::trimWhitespaceAndNewlines(ApiReply::text(request, key)).empty()) return false;
     }
     return true;
-}
-
-bool hasJpeg(const ApiRequest& request, std::string_view part) {
-    const ApiRequest::File* file = ApiReply::file(request, part);
-    return file && ApiReply::isJpeg(file->content);
 }
 
 std::string hex(std::string_view bytes) {
@@ -100,6 +98,13 @@ kit::Json SampleApi::bindCheck(const ApiRequest& request) const {
         kit::Json{{"app_id", appId}, {"sign", hmacSha256(creditSignKey_, appId + "&" + params)}, {"params", params}});
 }
 
+bool SampleApi::creditSignValid(const std::string& appId, const std::string& sign, const std::string& params) const {
+    if (appId != merchants_->creditAppId() || params.empty()) return false;
+    const std::string expected = hmacSha256(creditSignKey_, appId + "&" + params);
+    return !expected.empty() && sign.size() == expected.size() &&
+           CRYPTO_memcmp(sign.data(), expected.data(), expected.size()) == 0;
+}
+
 kit::Json SampleApi::authCheck(const ApiRequest& request) const {
     if (!sessionOf(request)) return ApiReply::expired();
     const std::string account = ApiReply::text(request, "userName");
@@ -122,7 +127,7 @@ kit::Json SampleApi::certificationReport(const ApiRequest& request) {
     return ApiReply::message("提交成功");
 }
 
-kit::Json SampleApi::licenceUpload(const ApiRequest& request) const {
+kit::Json SampleApi::licenceUpload(const ApiRequest& request) {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
     if (!namesAccount(request, *account) || ApiReply::text(request, "oa") != account->username) {
@@ -131,24 +136,33 @@ kit::Json SampleApi::licenceUpload(const ApiRequest& request) const {
     // 501: business licence; 624: another document.
     const std::string type = ApiReply::text(request, "papersType");
     if (type != "501" && type != "624") return ApiReply::refuse("证件类型错误");
-    if (!hasJpeg(request, "papersPic")) return ApiReply::refuse("请上传证件照片");
+    if (!ApiReply::file(request, "papersPic")) return ApiReply::refuse("请上传证件照片");
+    const std::vector<std::string> parts{"papersPic"};
+    if (const auto refusal = PaperUploadStore::checkPhotos(request, parts)) return ApiReply::refuse(*refusal);
     const bool complete = type == "501" ? allPresent(request, {"corpname", "number", "legalperson", "userName"})
                                         : allPresent(request, {"entlicense_effectiveendtime", "userName"});
     if (!complete) return ApiReply::refuse(kIncomplete);
+    paperUploads_.keep(request, account->username, parts);
     return ApiReply::ok(kit::Json{{"papersType", type}, {"status", "审核中"}});
 }
 
-kit::Json SampleApi::identityUpload(const ApiRequest& request) const {
+kit::Json SampleApi::identityUpload(const ApiRequest& request) {
     const SampleAccounts::Account* account = sessionOf(request);
     if (!account) return ApiReply::expired();
     if (!namesAccount(request, *account) || ApiReply::text(request, "oa") != account->username) {
         return ApiReply::refuse(ApiReply::kAccountMismatch);
     }
     if (ApiReply::text(request, "papersType") != "110") return ApiReply::refuse("证件类型错误");
-    if (!hasJpeg(request, "positiveImage") || !hasJpeg(request, "imageWithHand")) {
+    if (!ApiReply::file(request, "positiveImage") || !ApiReply::file(request, "imageWithHand")) {
         return ApiReply::refuse("请上传身份证正面照和手持身份证照");
     }
+    const std::vector<std::string> parts{"positiveImage", "imageWithHand"};
+    if (const auto refusal = PaperUploadStore::checkPhotos(request, parts)) return ApiReply::refuse(*refusal);
     if (!allPresent(request, {"name", "number", "userName"})) return ApiReply::refuse(kIncomplete);
+    if (!kit::fullMatch(ApiReply::text(request, "number"), "([0-9]{14}|[0-9]{17})[0-9xX]")) {
+        return ApiReply::refuse("身份证号码格式错误");
+    }
+    paperUploads_.keep(request, account->username, parts);
     return ApiReply::ok(kit::Json{{"papersType", "110"}, {"status", "审核中"}});
 }
 

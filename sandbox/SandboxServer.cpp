@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "sandbox/CreditSignService.h"
 #include "sandbox/EContractService.h"
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
@@ -108,6 +109,8 @@ bool SandboxServer::start(std::string& error) {
     route("GET", VersionEndpoint::kPattern, std::move(*version));
     const auto api = SampleApi::load(options_.dataFolder, keys_->signInPrivateKey(), error);
     if (!api) return false;
+    credit_ = std::make_unique<CreditSignService>(api);
+    sampleApi_ = api;
     api->registerRoutes([this](std::string method, std::string pattern, ApiHandler handler) {
         route(std::move(method), pattern, std::move(handler));
     });
@@ -220,6 +223,7 @@ kit::Json SandboxServer::clientSettings() const {
     put(root, "push.appId", keys_->pushAppId());
     put(root, "push.appKey", keys_->pushAppKey());
     put(root, "notifications.gatewayBase", httpsBase() + "gateway/");
+    put(root, "credit.verifyUrl", httpsBase() + std::string(CreditSignService::kPath));
     put(root, "map.tileUrl", httpsBase() + "map/tiles/{z}/{x}/{y}.png");
     put(root, "map.geocodeUrl", httpsBase() + "map/geocode/");
     put(root, "token.productWord", keys_->productWord());
@@ -239,6 +243,8 @@ bool SandboxServer::writeClientSettings(const std::filesystem::path& file, std::
     return true;
 }
 
+const PaperUploadStore& SandboxServer::paperUploads() const { return sampleApi_->paperUploads(); }
+
 std::vector<SandboxServer::Exchange> SandboxServer::exchanges() const {
     std::lock_guard lock(mutex_);
     return exchanges_;
@@ -255,6 +261,11 @@ void SandboxServer::handle(const httplib::Request& request, httplib::Response& r
         handlePush(path, request, response, secure);
         return;
     } else if (handlePage(path, request, response, secure)) {
+        return;
+    } else if (CreditSignService::handles(path) && credit_) {
+        credit_->handle(request, response, secure);
+        record({request.method, request.target, request.get_header_value("Content-Type"), request.body, secure,
+                response.status});
         return;
     }
     const auto fault = takeFault();

@@ -28,6 +28,9 @@ struct Response;
 
 namespace sandbox {
 
+class CreditSignService;
+class PaperUploadStore;
+class SampleApi;
 class EContractService;
 class EnvelopeSealer;
 class KeyMaterial;
@@ -117,6 +120,9 @@ public:
     const EContractService& econtract() const { return *econtract_; }
     const PaymentService& payment() const { return *payment_; }
     std::vector<Exchange> exchanges() const;
+    // The document photos the qualification check's uploads left; exists once start() has loaded
+    // the sample data.
+    const PaperUploadStore& paperUploads() const;
 
 private:
     struct Route {
@@ -146,6 +152,8 @@ private:
     std::unique_ptr<EnvelopeSealer> sealer_;
     std::unique_ptr<RequestTokenVerifier> verifier_;
     std::unique_ptr<PushService> push_;
+    std::unique_ptr<CreditSignService> credit_;
+    std::shared_ptr<const SampleApi> sampleApi_;
     std::unique_ptr<EContractService> econtract_;
     std::unique_ptr<PaymentService> payment_;
     std::unique_ptr<httplib::Server> http_;

@@ -4,8 +4,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Text.h"
 #include "platform/credit/CreditAuthPage.h"
+#include "platform/credit/HttpCreditSignVerifier.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <array>
 #include <optional>
@@ -47,7 +50,7 @@ CreditAuthClient& CreditAuthClient::shared() {
 
 void CreditAuthClient::resetSharedForTests() { creditClientInstance().reset(); }
 
-void CreditAuthClient::Session::finish(const char* status, bool popToPresenting) {
+void CreditAuthClient::Session::finish(const char* status, bool popToPresenting, const std::string& error) {
     if (done) return;
     done = true;
     if (popToPresenting) {
@@ -55,7 +58,9 @@ void CreditAuthClient::Session::finish(const char* status, bool popToPresenting)
             if (const auto navigation = screen->navigationController()) navigation->popToViewController(screen, true);
         }
     }
-    if (auto callback = std::move(completion)) callback(Json{{kResultKey, status}});
+    Json result{{kResultKey, status}};
+    if (!error.empty()) result[kErrorKey] = error;
+    if (auto callback = std::move(completion)) callback(result);
 }
 
 std::string CreditAuthClient::parameterValue(const std::string& params, const std::string& key) {
@@ -83,7 +88,25 @@ void CreditAuthClient::certify(const std::string& appId, const std::string& sign
         Runtime::current().mainQueue().async([session] { session->finish(kCancelled, false); });
         return;
     }
-    navigation->pushViewController(std::make_shared<CreditAuthPage>(session, CreditAuthPage::Step::Summary), true);
+    if (!verifier_) verifier_ = std::make_shared<HttpCreditSignVerifier>();
+    const std::weak_ptr<Session> weak = session;
+    verifier_->verify(appId, sign, params, [weak](std::optional<std::string> error) {
+        const auto session = weak.lock();
+        if (!session || session->done) return;
+        const auto screen = session->presenting.lock();
+        const auto navigation = screen ? screen->navigationController() : nullptr;
+        if (error || !navigation) {
+            const std::string reason = error.value_or(std::string(HttpCreditSignVerifier::kUnreachable));
+            if (Window::keyWindow()) {
+                std::make_shared<AlertView>(std::string("认证失败"), reason, std::weak_ptr<AlertViewDelegate>(),
+                                            std::string("确定"))
+                    ->show();
+            }
+            session->finish(kFailed, false, reason);
+            return;
+        }
+        navigation->pushViewController(std::make_shared<CreditAuthPage>(session, CreditAuthPage::Step::Summary), true);
+    });
 }
 
 }  // namespace kit

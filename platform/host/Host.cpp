@@ -93,9 +93,9 @@ void Host::setMarkedText(const std::string& text) {
     }
 }
 
-void Host::pressKey(Key key) {
+void Host::pressKey(Key key, KeyModifiers modifiers) {
     if (Responder* responder = window_->firstResponder()) {
-        responder->keyPressed(key);
+        responder->keyPressed(key, modifiers);
     }
 }
 

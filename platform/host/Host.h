@@ -53,7 +53,7 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
     void setMarkedText(const std::string& text);
-    void pressKey(Key key);
+    void pressKey(Key key, KeyModifiers modifiers = {});
 
     // Told false when the window is minimised (the app goes to the background) and true when it
     // is restored.

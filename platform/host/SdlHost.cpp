@@ -2,13 +2,16 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/host/SdlClipboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -20,7 +23,9 @@ namespace {
 // How often the loop looks for window events.
 constexpr auto kPumpInterval = std::chrono::milliseconds(8);
 
-std::optional<Key> keyOf(SDL_Keycode code) {
+// The key of a key press; letters only as the editing commands Ctrl makes of them (without Ctrl
+// they arrive as text).
+std::optional<Key> keyOf(SDL_Keycode code, bool control) {
     switch (code) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Return;
@@ -31,6 +36,12 @@ std::optional<Key> keyOf(SDL_Keycode code) {
         case SDLK_DOWN: return Key::Down;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_a: return control ? std::optional(Key::A) : std::nullopt;
+        case SDLK_c: return control ? std::optional(Key::C) : std::nullopt;
+        case SDLK_v: return control ? std::optional(Key::V) : std::nullopt;
+        case SDLK_x: return control ? std::optional(Key::X) : std::nullopt;
         default: return std::nullopt;
     }
 }
@@ -102,11 +113,13 @@ std::unique_ptr<SdlHost> SdlHost::open(std::shared_ptr<Window> window, RunLoop& 
 SdlHost::SdlHost(std::shared_ptr<Window> window, RunLoop& loop, const Clock& clock, const HostOptions& options,
                  std::unique_ptr<Sdl> sdl)
     : Host(std::move(window), loop, clock, options), sdl_(std::move(sdl)) {
+    this->window().setClipboard(std::make_shared<SdlClipboard>());
     SDL_StartTextInput();
     pump_ = ScopedTimer(this->loop().scheduleRepeating(kPumpInterval, [this] { pumpEvents(); }));
 }
 
 SdlHost::~SdlHost() {
+    window().setClipboard(nullptr);
     pump_.cancel();
     wheelEnd_.cancel();
     SDL_StopTextInput();
@@ -171,8 +184,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             setMarkedText(event.edit.text);
             break;
         case SDL_KEYDOWN:
-            if (const auto key = keyOf(event.key.keysym.sym)) {
-                pressKey(*key);
+            if (const auto key = keyOf(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0)) {
+                pressKey(*key, {.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                                .control = (event.key.keysym.mod & KMOD_CTRL) != 0});
             }
             break;
         case SDL_WINDOWEVENT:

@@ -15,7 +15,9 @@ namespace kit {
 // kWheelStep further apart or closer; they lift kWheelPinchEnd after the last notch), or with
 // Ctrl held while the left button goes down (one finger follows the mouse, the other mirrors it
 // about where the button went down). Typed and input-method text and the keys return, tab,
-// escape, backspace and the arrows go to the first responder; minimising and restoring the window
+// escape, backspace, the arrows, Home and End (with Shift and Ctrl as held) and Ctrl+A, C, V and X
+// go to the first responder; the window's clipboard is the desktop's while the host lives;
+// minimising and restoring the window
 // move the app to the background and back. The window is updated only with the areas the
 // Compositor redrew.
 class SdlHost final : public Host {

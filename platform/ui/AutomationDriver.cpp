@@ -328,12 +328,12 @@ bool AutomationDriver::deleteBackward() {
     return true;
 }
 
-bool AutomationDriver::pressKey(Key key) {
+bool AutomationDriver::pressKey(Key key, KeyModifiers modifiers) {
     Responder* responder = window_.firstResponder();
     if (!responder) {
         return fail("nothing takes keyboard input");
     }
-    responder->keyPressed(key);
+    responder->keyPressed(key, modifiers);
     settle();
     return true;
 }

@@ -112,7 +112,7 @@ public:
     // Text and the delete key for the first responder; false when there is none.
     bool typeText(std::string_view text);
     bool deleteBackward();
-    bool pressKey(Key key);
+    bool pressKey(Key key, KeyModifiers modifiers = {});
     // Runs the loop for that much of its clock's time.
     void advance(double seconds);
     // Runs the loop until a view of the query shows, or `timeout` seconds of the clock have passed.

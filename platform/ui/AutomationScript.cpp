@@ -187,7 +187,7 @@ std::string check(const AutomationScript::Step& step) {
         if (n == 1 && !integer(args[0], 1)) return "not a count: " + args[0];
     } else if (c == "key") {
         if (n != 1) return "key takes a key name";
-        if (!keyNamed(args[0])) return "not a key: " + args[0];
+        if (!keyChordNamed(args[0])) return "not a key: " + args[0];
     } else if (c == "advance") {
         if (n != 1 || !number(args[0])) return "advance takes a time in seconds";
     } else if (c == "snapshot") {
@@ -292,7 +292,8 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
                 done = driver.deleteBackward();
             }
         } else if (c == "key") {
-            done = driver.pressKey(*keyNamed(args[0]));
+            const KeyChord chord = *keyChordNamed(args[0]);
+            done = driver.pressKey(chord.key, chord.modifiers);
         } else if (c == "advance") {
             driver.advance(*number(args[0]));
         } else if (c == "snapshot") {

@@ -29,7 +29,8 @@ struct ViewQuery;
 //     type "张三"              type into the first responder
 //     delete 3                 the delete key, 3 times (once without a count)
 //     key return               a key into the first responder: return, tab, escape,
-//                              backspace, up, down, left, right
+//                              backspace, up, down, left, right, home, end; shift+ and ctrl+
+//                              hold those keys: shift+left, ctrl+a, ctrl+c, ctrl+v, ctrl+x
 //     wait text=OK 10          wait until a view shows "OK", at most 10 s (5 without a limit)
 //     wait OK 1 10             ...until a second view shows "OK"
 //     advance 0.5              let 0.5 s of the clock pass

@@ -171,44 +171,57 @@ void Keyboard::dismiss(Window& window) {
 
 void Keyboard::draw(GraphicsContext& context, const Rect&) {
     const Rect b = bounds();
-    context.setFillColor(Color::white());
     const double gap = 6;
-    auto key = [&](double x, double y, double w, double h) {
-        context.fillPath(Path::roundedRect({x, y, w, h}, 5));
+    TextStyle capStyle;
+    capStyle.font = Font::systemFont(18);
+    capStyle.color = Color::black();
+    capStyle.alignment = TextAlignment::Center;
+    capStyle.numberOfLines = 1;
+    // A white key with its cap centred on it.
+    auto key = [&](const Rect& frame, std::string_view cap, const TextStyle& style) {
+        context.setFillColor(Color::white());
+        context.fillPath(Path::roundedRect(frame, 5));
+        if (!cap.empty()) {
+            const double lineHeight = style.font.pointSize() * 1.3;
+            context.drawText(cap, {frame.origin.x, frame.midY() - lineHeight / 2, frame.size.width, lineHeight},
+                             style);
+        }
     };
+    const double h = (kHeight - gap * 5) / 4;
     if (isPad(traits_.keyboardType)) {
+        std::array<std::string_view, 12> caps{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232B"};
+        if (traits_.keyboardType == KeyboardType::DecimalPad) caps[9] = ".";
+        if (traits_.keyboardType == KeyboardType::PhonePad) caps[9] = "+*#";
         const double w = (b.size.width - gap * 4) / 3;
-        const double h = (kHeight - gap * 5) / 4;
-        for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                key(gap + column * (w + gap), gap + row * (h + gap), w, h);
-            }
+        for (std::size_t i = 0; i < caps.size(); ++i) {
+            const double column = static_cast<double>(i % 3);
+            const double row = static_cast<double>(i / 3);
+            key({gap + column * (w + gap), gap + row * (h + gap), w, h}, caps[i], capStyle);
         }
         return;
     }
-    const double h = (kHeight - gap * 5) / 4;
-    const std::array<int, 3> letters{10, 9, 7};
-    for (std::size_t row = 0; row < letters.size(); ++row) {
-        const double w = (b.size.width - gap * 11) / 10;
-        const double rowWidth = letters[row] * w + (letters[row] - 1) * gap;
-        const double x0 = (b.size.width - rowWidth) / 2;
-        for (int i = 0; i < letters[row]; ++i) {
-            key(x0 + i * (w + gap), gap + static_cast<double>(row) * (h + gap), w, h);
+    const std::array<std::string_view, 3> rows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const double w = (b.size.width - gap * 11) / 10;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const auto count = static_cast<double>(rows[row].size());
+        const double x0 = (b.size.width - (count * w + (count - 1) * gap)) / 2;
+        for (std::size_t i = 0; i < rows[row].size(); ++i) {
+            key({x0 + static_cast<double>(i) * (w + gap), gap + static_cast<double>(row) * (h + gap), w, h},
+                rows[row].substr(i, 1), capStyle);
         }
     }
+    TextStyle smallStyle = capStyle;
+    smallStyle.font = Font::systemFont(15);
     const double y = gap + 3 * (h + gap);
     const double side = (b.size.width - gap * 4) / 4;
-    key(gap, y, side, h);
-    key(gap * 2 + side, y, side * 2, h);
+    key({gap, y, side, h}, "123", smallStyle);
+    key({gap * 2 + side, y, side * 2, h}, "空格", smallStyle);
     const Rect returnKey{gap * 3 + side * 3, y, side, h};
     context.setFillColor(Color::systemBlue());
     context.fillPath(Path::roundedRect(returnKey, 5));
-    TextStyle style;
-    style.font = Font::systemFont(15);
-    style.color = Color::white();
-    style.alignment = TextAlignment::Center;
-    style.numberOfLines = 1;
-    context.drawText(returnKeyTitle(traits_.returnKeyType), returnKey.insetBy(0, (h - 18) / 2), style);
+    TextStyle returnStyle = smallStyle;
+    returnStyle.color = Color::white();
+    context.drawText(returnKeyTitle(traits_.returnKeyType), returnKey.insetBy(0, (h - 18) / 2), returnStyle);
 }
 
 }  // namespace kit

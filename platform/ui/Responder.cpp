@@ -62,7 +62,7 @@ void Responder::deleteBackward() {}
 
 void Responder::setMarkedText(const std::string&) {}
 
-void Responder::keyPressed(Key key) {
+void Responder::keyPressed(Key key, KeyModifiers) {
     switch (key) {
         case Key::Return: insertText("\n"); break;
         case Key::Backspace: deleteBackward(); break;

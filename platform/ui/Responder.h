@@ -44,9 +44,9 @@ public:
     virtual void insertText(const std::string& text);
     virtual void deleteBackward();
     virtual void setMarkedText(const std::string& text);
-    // A key that is not text. By default the return key inserts a line break and the backspace
-    // key deletes backward; the others do nothing.
-    virtual void keyPressed(Key key);
+    // A key that is not text, with the modifiers held. By default the return key inserts a line
+    // break and the backspace key deletes backward; the others do nothing.
+    virtual void keyPressed(Key key, KeyModifiers modifiers = {});
 
 protected:
     // The window whose first responder this may be.

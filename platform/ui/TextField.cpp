@@ -1,13 +1,17 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/core/GraphemeBoundaries.h"
 #include "platform/core/Runtime.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace kit {
 
@@ -29,6 +33,27 @@ std::size_t codePoints(std::string_view text) {
     }));
 }
 
+// The secure entry's stand-in for each character.
+constexpr std::string_view kTextFieldDot = "\u2022";
+
+// The character start before or after the offset (the offset itself at either end).
+std::size_t textFieldPreviousStop(std::string_view text, std::size_t offset) {
+    const auto stops = graphemeBoundaries(text);
+    const auto it = std::lower_bound(stops.begin(), stops.end(), offset);
+    return it == stops.begin() ? 0 : *std::prev(it);
+}
+
+std::size_t textFieldNextStop(std::string_view text, std::size_t offset) {
+    const auto stops = graphemeBoundaries(text);
+    const auto it = std::upper_bound(stops.begin(), stops.end(), offset);
+    return it == stops.end() ? text.size() : *it;
+}
+
+// The width of a text laid out on one line.
+double textFieldWidth(std::string_view text, const TextStyle& style) {
+    return text.empty() ? 0 : TextLayout(text, style).size().width;
+}
+
 }  // namespace
 
 TextField::TextField() : TextField(Rect{}) {}
@@ -44,6 +69,7 @@ void TextField::setText(std::string text) {
         return;
     }
     text_ = std::move(text);
+    caret_ = anchor_ = text_.size();
     setNeedsDisplay();
 }
 
@@ -210,6 +236,7 @@ bool TextField::resignFirstResponder() {
 void TextField::didBecomeFirstResponder() {
     const std::shared_ptr<Responder> keep = weak_from_this().lock();
     editing_ = true;
+    caret_ = anchor_ = text_.size();
     setNeedsLayout();
     setNeedsDisplay();
     if (Window* const window = this->window()) {
@@ -267,6 +294,23 @@ void TextField::userChangedText() {
     }
 }
 
+bool TextField::replaceByUser(std::size_t from, std::size_t to, const std::string& replacement) {
+    const std::string before = text_;
+    const Utf16Range range{utf16Length(std::string_view(text_).substr(0, from)),
+                           utf16Length(std::string_view(text_).substr(from, to - from))};
+    if (const auto delegate = delegate_.lock();
+        delegate && !delegate->textFieldShouldChangeCharacters(*this, range, replacement)) {
+        return false;
+    }
+    if (text_ != before || !editing_) {
+        return false;  // the delegate changed the text or ended the editing itself
+    }
+    text_.replace(from, to - from, replacement);
+    caret_ = anchor_ = from + replacement.size();
+    userChangedText();
+    return true;
+}
+
 void TextField::insertText(const std::string& text) {
     if (!editing_) {
         return;
@@ -288,21 +332,146 @@ void TextField::insertText(const std::string& text) {
         }
         return;
     }
-    text_ += accepted;
-    userChangedText();
+    if (!replaceByUser(selectionStart(), selectionEnd(), accepted) && composing) {
+        setNeedsDisplay();
+    }
 }
 
 void TextField::deleteBackward() {
-    if (!editing_ || !markedText_.empty() || text_.empty()) {
+    if (!editing_ || !markedText_.empty()) {
         return;
     }
     const std::shared_ptr<Responder> keep = weak_from_this().lock();
-    std::size_t end = text_.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) {
-        --end;
+    if (caret_ != anchor_) {
+        replaceByUser(selectionStart(), selectionEnd(), {});
+    } else if (caret_ > 0) {
+        replaceByUser(textFieldPreviousStop(text_, caret_), caret_, {});
     }
-    text_.erase(end);
-    userChangedText();
+}
+
+// Caret, selection and the clipboard.
+
+Utf16Range TextField::selectedRange() const {
+    const std::string_view text(text_);
+    return {utf16Length(text.substr(0, selectionStart())),
+            utf16Length(text.substr(selectionStart(), selectionEnd() - selectionStart()))};
+}
+
+void TextField::setSelectedRange(Utf16Range range) {
+    // The character starts with their UTF-16 positions; a range end inside a character moves
+    // out to its start (the range's start) or its end (the range's end).
+    const auto stops = graphemeBoundaries(text_);
+    std::vector<std::size_t> units(stops.size(), 0);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        units[i] = units[i - 1] + utf16Length(std::string_view(text_).substr(stops[i - 1], stops[i] - stops[i - 1]));
+    }
+    auto stopAtOrBefore = [&](std::size_t position) {
+        const auto it = std::upper_bound(units.begin(), units.end(), position);
+        return stops[static_cast<std::size_t>(std::prev(it) - units.begin())];
+    };
+    auto stopAtOrAfter = [&](std::size_t position) {
+        const auto it = std::lower_bound(units.begin(), units.end(), position);
+        return it == units.end() ? text_.size() : stops[static_cast<std::size_t>(it - units.begin())];
+    };
+    const std::size_t end = range.length > SIZE_MAX - range.location ? SIZE_MAX : range.location + range.length;
+    anchor_ = stopAtOrBefore(range.location);
+    caret_ = range.length == 0 ? anchor_ : std::max(anchor_, stopAtOrAfter(end));
+    setNeedsDisplay();
+}
+
+void TextField::moveCaret(std::size_t offset, bool extend) {
+    caret_ = offset;
+    if (!extend) {
+        anchor_ = offset;
+    }
+    setNeedsDisplay();
+}
+
+Clipboard* TextField::clipboard() const {
+    Window* const window = this->window();
+    return window ? &window->clipboard() : nullptr;
+}
+
+void TextField::selectAll() {
+    if (!editing_ || !markedText_.empty()) {
+        return;
+    }
+    anchor_ = 0;
+    caret_ = text_.size();
+    setNeedsDisplay();
+}
+
+void TextField::copy() {
+    Clipboard* const board = clipboard();
+    if (!editing_ || traits_.secureTextEntry || caret_ == anchor_ || !board) {
+        return;
+    }
+    board->setText(text_.substr(selectionStart(), selectionEnd() - selectionStart()));
+}
+
+void TextField::cut() {
+    if (!editing_ || !markedText_.empty() || traits_.secureTextEntry || caret_ == anchor_ || !clipboard()) {
+        return;
+    }
+    const std::shared_ptr<Responder> keep = weak_from_this().lock();
+    const std::string selected = text_.substr(selectionStart(), selectionEnd() - selectionStart());
+    if (replaceByUser(selectionStart(), selectionEnd(), {})) {
+        if (Clipboard* const board = clipboard()) {
+            board->setText(selected);
+        }
+    }
+}
+
+void TextField::paste() {
+    Clipboard* const board = clipboard();
+    if (!editing_ || !markedText_.empty() || !board) {
+        return;
+    }
+    const std::string accepted = filtered(board->text().value_or(std::string()));
+    if (accepted.empty()) {
+        return;
+    }
+    const std::shared_ptr<Responder> keep = weak_from_this().lock();
+    replaceByUser(selectionStart(), selectionEnd(), accepted);
+}
+
+void TextField::keyPressed(Key key, KeyModifiers modifiers) {
+    if (!editing_ || !markedText_.empty()) {
+        Control::keyPressed(key, modifiers);  // the input method keeps its keys while composing
+        return;
+    }
+    const bool extend = modifiers.shift;
+    switch (key) {
+        case Key::Left:
+            if (caret_ != anchor_ && !extend) {
+                moveCaret(selectionStart(), false);
+            } else {
+                moveCaret(textFieldPreviousStop(text_, caret_), extend);
+            }
+            break;
+        case Key::Right:
+            if (caret_ != anchor_ && !extend) {
+                moveCaret(selectionEnd(), false);
+            } else {
+                moveCaret(textFieldNextStop(text_, caret_), extend);
+            }
+            break;
+        case Key::Home: moveCaret(0, extend); break;
+        case Key::End: moveCaret(text_.size(), extend); break;
+        case Key::A:
+            if (modifiers.control) selectAll();
+            break;
+        case Key::C:
+            if (modifiers.control) copy();
+            break;
+        case Key::X:
+            if (modifiers.control) cut();
+            break;
+        case Key::V:
+            if (modifiers.control) paste();
+            break;
+        default: Control::keyPressed(key, modifiers); break;
+    }
 }
 
 void TextField::setMarkedText(const std::string& text) {
@@ -367,9 +536,16 @@ std::string TextField::displayedText() const {
     }
     std::string dots;
     for (std::size_t i = codePoints(text_); i > 0; --i) {
-        dots += "\u2022";
+        dots += kTextFieldDot;
     }
     return dots;
+}
+
+std::size_t TextField::displayedOffset(std::size_t offset) const {
+    if (!traits_.secureTextEntry) {
+        return offset;
+    }
+    return codePoints(std::string_view(text_).substr(0, offset)) * kTextFieldDot.size();
 }
 
 TextStyle TextField::textStyle(const Color& color) const {
@@ -404,11 +580,18 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     const Rect area = textRect();
     const std::string shown = displayedText();
     const bool showPlaceholder = shown.empty() && markedText_.empty();
-    const TextLayout text(showPlaceholder ? placeholder_ : shown,
-                          textStyle(showPlaceholder ? placeholderColor_ : textColor_));
-    const TextLayout marked(markedText_, textStyle(textColor_));
-    const double lineHeight = TextLayout("Ag", textStyle(textColor_)).size().height;
-    const double width = text.size().width + marked.size().width;
+    const TextStyle style = textStyle(textColor_);
+    // The text as drawn: the composition, when there is one, stands at the caret.
+    const std::size_t caretAt = displayedOffset(caret_);
+    const std::string drawn = showPlaceholder ? placeholder_ : shown.substr(0, caretAt) + markedText_ + shown.substr(caretAt);
+    const TextLayout text(drawn, showPlaceholder ? textStyle(placeholderColor_) : style);
+    const double lineHeight = TextLayout("Ag", style).size().height;
+    const double width = text.size().width;
+    // Distances from the text's start: the caret (after the composition) and the selection.
+    const double markedStart = showPlaceholder ? 0 : textFieldWidth(std::string_view(shown).substr(0, caretAt), style);
+    const double caretOffset =
+        markedText_.empty() ? markedStart
+                            : textFieldWidth(std::string_view(drawn).substr(0, caretAt + markedText_.size()), style);
 
     double x = area.origin.x;
     if (alignment_ == TextAlignment::Center) {
@@ -417,7 +600,10 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
         x += area.size.width - width;
     }
     if (editing_ && width > area.size.width) {
-        x = area.maxX() - width - 2;  // keep the end, where typing goes, in view
+        x = area.maxX() - width - 2;  // the end in view, or the caret where it is further in
+        if (x + caretOffset < area.origin.x) {
+            x = area.origin.x - caretOffset;
+        }
     }
     double y = area.origin.y + (area.size.height - lineHeight) / 2;
     if (contentVerticalAlignment() == ControlContentVerticalAlignment::Top) {
@@ -428,15 +614,20 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
 
     context.save();
     context.clipToRect(area);
-    text.draw(context, {x, y});
-    const double markedX = x + (showPlaceholder ? 0 : text.size().width);
-    if (!markedText_.empty()) {
-        marked.draw(context, {markedX, y});
-        context.setFillColor(textColor_);
-        context.fillRect({markedX, y + lineHeight - 1, marked.size().width, 1});
+    const bool selecting = editing_ && caret_ != anchor_ && markedText_.empty();
+    if (selecting) {
+        const double from = textFieldWidth(std::string_view(shown).substr(0, displayedOffset(selectionStart())), style);
+        const double to = textFieldWidth(std::string_view(shown).substr(0, displayedOffset(selectionEnd())), style);
+        context.setFillColor(tintColor_.withAlpha(0.25));
+        context.fillRect({x + from, y, to - from, lineHeight});
     }
-    if (editing_) {
-        const double caretX = showPlaceholder && alignment_ != TextAlignment::Left ? x : markedX + marked.size().width;
+    text.draw(context, {x, y});
+    if (!markedText_.empty()) {
+        context.setFillColor(textColor_);
+        context.fillRect({x + markedStart, y + lineHeight - 1, caretOffset - markedStart, 1});
+    }
+    if (editing_ && !selecting) {
+        const double caretX = showPlaceholder && alignment_ != TextAlignment::Left ? x : x + caretOffset;
         context.setFillColor(tintColor_);
         context.fillRect({std::min(caretX, area.maxX() - 2), y, 2, lineHeight});
     }

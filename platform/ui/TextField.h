@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Text.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextStyle.h"
@@ -7,26 +8,38 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInputTraits.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace kit {
 
+class Clipboard;
+
 enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
 // When a side view of a text field shows.
 enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
 
 // A one-line editable text. A tap makes it the first responder (when its delegate agrees), which
-// brings up the simulated keyboard; typed and committed input-method text goes to the end of the
-// text, the delete key takes off the last character, and the text being composed shows
-// underlined after it. Each change made by typing sends the EditingChanged actions and posts
-// kTextDidChangeNotification with the field as sender; setting the text in code does neither.
-// The return key asks the delegate's textFieldShouldReturn and then sends EditingDidEndOnExit.
+// brings up the simulated keyboard with the caret at the end of the text. Typed and committed
+// input-method text replaces the selection or goes in at the caret; the text being composed shows
+// underlined at the caret. The left and right arrow keys move the caret by one user-perceived
+// character (a letter with its marks, an emoji sequence), Home and End to either end; with Shift
+// held they extend the selection instead. The delete key takes off the selection, or the
+// character before the caret. Ctrl+A selects all, Ctrl+C copies and Ctrl+X cuts the selection to
+// the window's clipboard, Ctrl+V pastes over it; secure entry pastes but never copies or cuts.
+// Every change the user makes is first put to the delegate's textFieldShouldChangeCharacters
+// with the replaced range; each change made sends the EditingChanged actions and posts
+// kTextDidChangeNotification with the field as sender; setting the text in code does neither and
+// puts the caret at the end. The return key asks the delegate's textFieldShouldReturn and then
+// sends EditingDidEndOnExit.
 //
 // Number, decimal and phone pads accept only what their keys can type (digits; a point; digits
-// and + * #). With secure entry each character shows as a dot; it can be switched at any time.
-// The placeholder shows in its own colour while the text is empty. Main thread only.
+// and + * #), typed or pasted. With secure entry each character shows as a dot; it can be
+// switched at any time. The placeholder shows in its own colour while the text is empty. The
+// caret shows while editing without a selection; a selection shows highlighted in the tint
+// colour. Main thread only.
 class TextField : public Control {
 public:
     static constexpr std::string_view kTextDidChangeNotification = "TextFieldTextDidChangeNotification";
@@ -83,6 +96,16 @@ public:
 
     bool isEditing() const { return editing_; }
 
+    // The selected part of the text in UTF-16 units; empty (length 0) at the caret.
+    Utf16Range selectedRange() const;
+    // Selects the range, moved out to whole characters and cut at the end of the text.
+    void setSelectedRange(Utf16Range range);
+    // Editing commands, as the keys above send them; each does nothing unless editing.
+    void selectAll();
+    void copy();
+    void cut();
+    void paste();
+
     // Where the text is drawn: the bounds less the border's padding and the side views shown.
     Rect textRect() const;
     // The text as it shows: dots for secure entry.
@@ -97,6 +120,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void setMarkedText(const std::string& text) override;
+    void keyPressed(Key key, KeyModifiers modifiers = {}) override;
 
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;
@@ -113,6 +137,14 @@ private:
     bool showsView(TextFieldViewMode mode) const;
     void replaceSideView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     TextStyle textStyle(const Color& color) const;
+    std::size_t selectionStart() const { return std::min(caret_, anchor_); }
+    std::size_t selectionEnd() const { return std::max(caret_, anchor_); }
+    // Replaces the bytes [from, to) of the text as the user's change, when the delegate agrees.
+    bool replaceByUser(std::size_t from, std::size_t to, const std::string& replacement);
+    void moveCaret(std::size_t offset, bool extend);
+    // Where a byte offset of the text falls in displayedText().
+    std::size_t displayedOffset(std::size_t offset) const;
+    Clipboard* clipboard() const;
 
     std::string text_;
     std::string placeholder_;
@@ -130,6 +162,9 @@ private:
     TextInputTraits traits_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    // The caret and the other end of the selection, as byte offsets of text_ at character starts.
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
 };
 
 }  // namespace kit

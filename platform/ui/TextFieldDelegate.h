@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/core/Text.h"
+
+#include <string>
+
 namespace kit {
 
 class TextField;
@@ -16,6 +20,9 @@ public:
     // ask).
     virtual bool textFieldShouldEndEditing(TextField&) { return true; }
     virtual void textFieldDidEndEditing(TextField&) {}
+    // Before a change the user makes (typing, delete, cut, paste): the UTF-16 range of the text
+    // that is replaced and what replaces it (empty for a deletion); false leaves the text as it is.
+    virtual bool textFieldShouldChangeCharacters(TextField&, Utf16Range, const std::string&) { return true; }
     // The return key was pressed; true sends the EditingDidEndOnExit actions.
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };

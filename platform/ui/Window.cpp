@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Event.h"
+#include "platform/ui/MemoryClipboard.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -23,9 +24,13 @@ bool isActive(GestureState state) {
 
 Window::Window() : Window(Screen::mainScreen().bounds()) {}
 
-Window::Window(const Rect& frame) : View(frame) {}
+Window::Window(const Rect& frame) : View(frame), clipboard_(std::make_shared<MemoryClipboard>()) {}
 
 Window::~Window() = default;
+
+void Window::setClipboard(std::shared_ptr<Clipboard> clipboard) {
+    clipboard_ = clipboard ? std::move(clipboard) : std::make_shared<MemoryClipboard>();
+}
 
 void Window::makeKeyAndVisible() {
     keyWindowSlot() = std::static_pointer_cast<Window>(self());

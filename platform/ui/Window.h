@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -35,6 +36,11 @@ public:
 
     Responder* firstResponder() const { return firstResponder_.lock().get(); }
 
+    // The clipboard that text inputs in the window copy to and paste from: one of the window's
+    // own until the host puts the desktop's in its place. Never null.
+    Clipboard& clipboard() const { return *clipboard_; }
+    void setClipboard(std::shared_ptr<Clipboard> clipboard);
+
     void layoutSubviews() override;
 
 private:
@@ -54,6 +60,7 @@ private:
 
     std::shared_ptr<View> rootView_;
     std::weak_ptr<Responder> firstResponder_;
+    std::shared_ptr<Clipboard> clipboard_;
 };
 
 }  // namespace kit

@@ -473,6 +473,12 @@ void BrowserEngine::pressKey(Key key) {
         case Key::Down: named = {"ArrowDown", 40, ""}; break;
         case Key::Left: named = {"ArrowLeft", 37, ""}; break;
         case Key::Right: named = {"ArrowRight", 39, ""}; break;
+        case Key::Home: named = {"Home", 36, ""}; break;
+        case Key::End: named = {"End", 35, ""}; break;
+        case Key::A:
+        case Key::C:
+        case Key::V:
+        case Key::X: return;  // letters reach a page as text
     }
     Json down = {{"type", "keyDown"}, {"key", named.key}, {"code", named.key}, {"windowsVirtualKeyCode", named.code}};
     if (*named.text) down["text"] = named.text;

@@ -142,6 +142,10 @@ void WebView::insertText(const std::string& text) { engine_->insertText(text); }
 
 void WebView::deleteBackward() { engine_->pressKey(Key::Backspace); }
 
-void WebView::keyPressed(Key key) { engine_->pressKey(key); }
+void WebView::keyPressed(Key key, KeyModifiers modifiers) {
+    // The page's own editing commands are not passed on.
+    if (modifiers.control) return;
+    engine_->pressKey(key);
+}
 
 }  // namespace kit

@@ -46,7 +46,7 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    void keyPressed(Key key) override;
+    void keyPressed(Key key, KeyModifiers modifiers = {}) override;
 
     // A finger that moves farther than this (in points) drags the page instead of tapping.
     static constexpr double kTapSlop = 10;

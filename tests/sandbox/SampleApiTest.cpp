@@ -2,11 +2,13 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "platform/graphics/ImageCodec.h"
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/SandboxCrypto.h"
 #include "sandbox/SandboxServer.h"
 #include "tests/support/SandboxFixture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -69,7 +71,19 @@ std::string gzip(std::string_view text) {
     return out;
 }
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF sample";
+// A small photo as the client sends it: a JPEG at quality 1.
+std::string sampleJpeg() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 16);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.8, 0.2, 0.1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const auto bytes = kit::ImageCodec::encodeJpeg(surface, 1.0);
+    cairo_surface_destroy(surface);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+const std::string kJpeg = sampleJpeg();
 
 // The API on the sample data, answering requests the way the server hands them over: the path as
 // sent, matched against the route patterns, with percent-decoded groups.
@@ -449,6 +463,17 @@ TEST_F(SampleApiTest, TheCreditStepsLookUpBindAndCertifyAMerchant) {
     const auto params = sandbox::SandboxCrypto::base64Decode(bind["data"]["params"].get<std::string>());
     ASSERT_TRUE(params);
     EXPECT_TRUE(kit::contains(*params, "cert_no=" + card));
+    // The credit service's sign check takes exactly what the bind check handed out.
+    const std::string appId = bind["data"]["app_id"];
+    const std::string sign = bind["data"]["sign"];
+    const std::string signedParams = bind["data"]["params"];
+    EXPECT_TRUE(api_->creditSignValid(appId, sign, signedParams));
+    std::string otherSign = sign;
+    otherSign[0] = otherSign[0] == 'a' ? 'b' : 'a';
+    EXPECT_FALSE(api_->creditSignValid(appId, otherSign, signedParams));
+    EXPECT_FALSE(api_->creditSignValid(appId, sign.substr(1), signedParams));
+    EXPECT_FALSE(api_->creditSignValid(appId + "0", sign, signedParams));
+    EXPECT_FALSE(api_->creditSignValid(appId, sign, signedParams + "AA"));
     const Json wrong = send("POST", "api/phone/paperscheck/checkuserbind",
                             {{"userName", "shundajiazheng"}, {"name", "李四"}, {"identityCard", card}});
     EXPECT_FALSE(wrong.contains("data"));
@@ -495,6 +520,55 @@ TEST_F(SampleApiTest, UploadsNeedTheirPhotosAndFields) {
     EXPECT_EQ(send("POST", "api/phone/paperscheck/realnameauth", identity,
                    {{"positiveImage", {"positiveImage.png", "image/jpeg", kJpeg}}})["ret"],
               1);
+    auto badNumber = identity;
+    badNumber.find("number")->second = "11010519780315231";  // 17 digits
+    EXPECT_EQ(send("POST", "api/phone/paperscheck/realnameauth", badNumber,
+                   {{"positiveImage", {"positiveImage.png", "image/jpeg", kJpeg}},
+                    {"imageWithHand", {"imageWithHand.png", "image/jpeg", kJpeg}}})["ret"],
+              1);
+
+    // What was accepted is kept as received: the fields and the photos by part.
+    const auto kept = api_->paperUploads().uploads();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].papersType, "501");
+    EXPECT_EQ(kept[0].account, "zhangwei");
+    EXPECT_EQ(kept[0].fields.find("corpname")->second, "北京顺达家政服务有限公司");
+    EXPECT_EQ(kept[0].photos.at("papersPic").content, kJpeg);
+    EXPECT_EQ(kept[1].papersType, "110");
+    EXPECT_EQ(kept[1].photos.size(), 2u);
+}
+
+struct PhotoPartsCase {
+    const char* what;
+    std::multimap<std::string, ApiRequest::File> parts;
+    const char* refusal;
+};
+
+TEST_F(SampleApiTest, UploadedPhotosAreCheckedPartByPartAndMustDecode) {
+    signInAsZhangwei();
+    const std::multimap<std::string, std::string> other{{"papersType", "624"}, {"entlicense_effectiveendtime", "2030-01-01"},
+                                                        {"userName", "shundajiazheng"}, {"oa", "zhangwei"},
+                                                        {"xiaoShouUserId", "20018832"}};
+    const ApiRequest::File photo{"papersPic.png", "image/jpeg", kJpeg};
+    const std::string truncated = kJpeg.substr(0, kJpeg.size() / 2);
+    const std::string oversized = kJpeg + std::string(sandbox::PaperUploadStore::kMaxPartBytes, '\0');
+    for (const PhotoPartsCase& c : std::vector<PhotoPartsCase>{
+             {"a second photo under the same name", {{"papersPic", photo}, {"papersPic", photo}}, "请上传完整的证件照片"},
+             {"a part the upload does not take", {{"papersPic", photo}, {"script", photo}}, "无法识别的上传内容"},
+             {"not typed as JPEG", {{"papersPic", {"papersPic.png", "image/png", kJpeg}}}, "证件照片须为JPEG格式"},
+             {"a JPEG cut in half", {{"papersPic", {"papersPic.png", "image/jpeg", truncated}}}, "证件照片无法识别"},
+             {"past the size cap", {{"papersPic", {"papersPic.png", "image/jpeg", oversized}}}, "证件照片过大"},
+             {"typed with parameters", {{"papersPic", {"papersPic.png", "Image/JPEG; q=1", kJpeg}}}, nullptr},
+         }) {
+        const Json reply = send("POST", "api/phone/paperscheck/license", other, c.parts);
+        if (c.refusal) {
+            EXPECT_EQ(reply["ret"], 1) << c.what;
+            EXPECT_EQ(reply["msg"], c.refusal) << c.what;
+        } else {
+            EXPECT_EQ(reply["ret"], 0) << c.what << reply;
+        }
+    }
+    EXPECT_EQ(api_->paperUploads().uploads().size(), 1u);
 }
 
 // --- Prices -------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace {
 
 using kit::HttpClient;
@@ -89,6 +91,25 @@ TEST_F(SandboxServerTest, AnswersOnlyRequestsSignedForTheirExactAddress) {
         const auto otherAddress = get(address + "?token=" + tokenFor(base + "api/phone/login/ios"));
         EXPECT_EQ(otherAddress.object, (Json{{"ret", 1}, {"msg", "请求校验失败"}}));
     }
+}
+
+TEST_F(SandboxServerTest, TheCreditSignCheckTakesOnlyAFormPostOverHttps) {
+    auto post = [&](const std::string& base) {
+        std::optional<HttpClient::Reply> reply;
+        HttpClient().POST(base + "credit/verify", Json{{"app_id", "2016051600001234"}, {"sign", "00"}, {"params", "eA=="}},
+                          [&](HttpClient::Reply r) { reply = std::move(r); });
+        EXPECT_TRUE(sandbox_.env().runUntil([&] { return reply.has_value(); }));
+        return reply.value_or(HttpClient::Reply{});
+    };
+    const auto forged = post(sandbox_.server().httpsBase());
+    ASSERT_TRUE(forged.error);
+    EXPECT_EQ(forged.error->code, 403);
+    const auto plain = post(sandbox_.server().httpBase());
+    ASSERT_TRUE(plain.error);
+    EXPECT_EQ(plain.error->code, 400);
+    const auto fetched = get(sandbox_.server().httpsBase() + "credit/verify?app_id=a&sign=b&params=c");
+    ASSERT_TRUE(fetched.error);
+    EXPECT_EQ(fetched.error->code, 400);
 }
 
 TEST_F(SandboxServerTest, UnknownEndpointsAnswer404) {

@@ -7,12 +7,15 @@
 #include "platform/credit/CreditAuthClient.h"
 #include "platform/credit/CreditAuthPage.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "sandbox/Fault.h"
+#include "sandbox/PaperUploadStore.h"
 #include "selection/ZVCityCateVM.h"
 #include "services/ZVArbitrationView.h"
 #include "services/ZVCreditView.h"
@@ -23,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,31 @@ kit::ImagePtr checkPhoto(kit::Color colour) {
     bitmap.context().setFillColor(colour);
     bitmap.context().fillRect({0, 0, 64, 48});
     return bitmap.makeImage();
+}
+
+// Every value of the JPEG's quantisation tables (8- and 16-bit), in file order; empty when the
+// markers cannot be walked.
+std::vector<int> quantisationValues(const std::string& jpeg) {
+    std::vector<int> values;
+    std::size_t at = 2;  // after the start marker
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker == 0xDA || at + 2 + length > jpeg.size()) break;  // the scan: no tables after it
+        if (marker == 0xDB) {
+            for (std::size_t p = at + 4; p < at + 2 + length;) {
+                const bool wide = (static_cast<unsigned char>(jpeg[p]) >> 4) != 0;
+                ++p;
+                for (int i = 0; i < 64 && p < at + 2 + length; ++i) {
+                    values.push_back(wide ? static_cast<unsigned char>(jpeg[p]) * 256 + static_cast<unsigned char>(jpeg[p + 1])
+                                          : static_cast<unsigned char>(jpeg[p]));
+                    p += wide ? 2 : 1;
+                }
+            }
+        }
+        at += 2 + length;
+    }
+    return values;
 }
 
 class ZVArbitrationCheckControllerIntegrationTest : public ::testing::Test {
@@ -130,6 +161,44 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, EachUploadCarriesItsFieldsAn
                              std::static_pointer_cast<kit::View>(other), std::static_pointer_cast<kit::View>(identity)}) {
         EXPECT_EQ(zova::test::indicatorTexts(*page).back(), ZVArbitrationCheckController::kUploadedText);
     }
+
+    // What the sandbox kept: each photo under its part, named "<part>.png", typed image/jpeg, a
+    // JPEG at full quality (every quantisation step 1) of the picture that was picked.
+    struct Expected {
+        const char* papersType;
+        const char* part;
+        kit::Color colour;
+    };
+    const auto uploads = host_.session.sandbox().server().paperUploads().uploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    const std::vector<std::vector<Expected>> expected{{{"501", "papersPic", kit::Color::green()}},
+                                                      {{"624", "papersPic", kit::Color::green()}},
+                                                      {{"110", "positiveImage", kit::Color::green()},
+                                                       {"110", "imageWithHand", kit::Color::red()}}};
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+        ASSERT_EQ(uploads[i].photos.size(), expected[i].size());
+        for (const Expected& e : expected[i]) {
+            SCOPED_TRACE(std::string(e.papersType) + " " + e.part);
+            EXPECT_EQ(uploads[i].papersType, e.papersType);
+            EXPECT_EQ(uploads[i].account, "liuyang");
+            const auto& photo = uploads[i].photos.at(e.part);
+            EXPECT_EQ(photo.fileName, std::string(e.part) + ".png");
+            EXPECT_EQ(photo.contentType, "image/jpeg");
+            const std::vector<int> steps = quantisationValues(photo.content);
+            ASSERT_GE(steps.size(), 64u);
+            EXPECT_TRUE(std::all_of(steps.begin(), steps.end(), [](int step) { return step == 1; }));
+            const auto decoded = kit::Image::fromData(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(photo.content.data()), photo.content.size()));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->pixelWidth(), 64);
+            EXPECT_EQ(decoded->pixelHeight(), 48);
+            const kit::Color centre = decoded->pixel(32, 24);
+            EXPECT_NEAR(centre.r, e.colour.r, 0.02);
+            EXPECT_NEAR(centre.g, e.colour.g, 0.02);
+            EXPECT_NEAR(centre.b, e.colour.b, 0.02);
+        }
+    }
+    EXPECT_EQ(uploads[2].fields.find("number")->second, "110105197803152310");
 }
 
 TEST_F(ZVArbitrationCheckControllerIntegrationTest, ALookupFillsTheLicenceAndARefusedUploadKeepsTheInput) {
@@ -204,6 +273,32 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, TheCreditFlowEndsFinishedOrC
         credit->lastPage();
         host_.driver.advance(1);
     }
+}
+
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, TheCreditClientPushesNoPageForASignTheServiceRefuses) {
+    const auto screen = open();
+    const auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    const auto credit = screen->creditView();
+    credit->countInputView()->inputTF()->setText("shundajiazheng");
+    credit->nextPage();
+    waitFor([&] { return credit->getMesResult(); });
+    // The operator's parameters, signed by someone else.
+    std::vector<kit::Json> results;
+    kit::CreditAuthClient::shared().certify(
+        "2016051600001234", std::string(64, 'a'), "Yml6X25vPVpWMDEmY2VydF9uYW1lPXg=", screen, kit::Json(),
+        [&](const kit::Json& result) { results.push_back(result); });
+    waitFor([&] { return !results.empty(); });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0][kit::CreditAuthClient::kResultKey], kit::CreditAuthClient::kFailed);
+    EXPECT_EQ(results[0][kit::CreditAuthClient::kErrorKey], "签名校验失败");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    const auto alerts = kit::AlertView::visibleAlerts(*host_.window.app.window());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "签名校验失败");
+    ASSERT_EQ(exchangesTo("/credit/verify").size(), 1u);
+    EXPECT_TRUE(exchangesTo("/credit/verify")[0].secure);
+    EXPECT_EQ(exchangesTo("/credit/verify")[0].status, 403);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "foundation/state/ZVParamModel.h"
 #include "foundation/state/ZVUserModel.h"
 #include "platform/credit/CreditAuthClient.h"
+#include "platform/credit/CreditAuthPage.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "services/ZVArbitrationView.h"
 #include "services/ZVCreditView.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -56,6 +60,11 @@ protected:
         kit::CreditAuthClient::resetSharedForTests();
         ZVAnalytics::resetSharedInstanceForTests();
     }
+    // The form's last rows in view.
+    void scrollToEnd(kit::ScrollView& form) {
+        form.setContentOffset({0, std::max(0.0, form.contentSize().height - form.bounds().size.height)});
+        host_.driver.advance(1);
+    }
     void showTab(long tab) {
         screen_->segmentView()->segmentToolView()->btns()[static_cast<std::size_t>(tab - 1)]->sendActionsForControlEvents(
             kit::ControlEvents::TouchDown);
@@ -82,10 +91,23 @@ TEST_F(ZVArbitrationCheckControllerSnapshotTest, TheIdCardAndOtherDocumentPages)
     screen_->identityView()->reSetImage(snapshotLicencePhoto(kit::Color(0.85, 0.9, 0.97)), 1);
     host_.driver.advance(1);
     EXPECT_TRUE(host_.window.matches("check_identity_filled", __FILE__));
+    const auto& identity = screen_->identityView();
+    identity->reSetImage(snapshotLicencePhoto(kit::Color(0.93, 0.88, 0.8)), 2);
+    const char* identityTexts[] = {"王建国", "110105197803152310", "shundajiazheng"};
+    for (std::size_t i = 0; i < 3; ++i) identity->inputTFArray()[i]->setText(identityTexts[i]);
+    host_.driver.advance(1);
+    scrollToEnd(*identity->myTabelView());
+    EXPECT_TRUE(host_.window.matches("check_identity_complete", __FILE__));
     showTab(4);
+    EXPECT_TRUE(host_.window.matches("check_other_empty", __FILE__));
     screen_->otherView()->inputTFArray()[1]->setText("shundajiazheng");
     host_.driver.advance(1);
     EXPECT_TRUE(host_.window.matches("check_other_typed", __FILE__));
+    screen_->otherView()->reSetImage(snapshotLicencePhoto(kit::Color(0.9, 0.95, 0.88)));
+    screen_->otherView()->inputTFArray()[0]->setText("2030-01-01");
+    host_.driver.advance(1);
+    scrollToEnd(*screen_->otherView()->myTabelView());
+    EXPECT_TRUE(host_.window.matches("check_other_filled", __FILE__));
 }
 
 TEST_F(ZVArbitrationCheckControllerSnapshotTest, TheCreditPageMaskedAndTheClientsSummary) {
@@ -102,6 +124,19 @@ TEST_F(ZVArbitrationCheckControllerSnapshotTest, TheCreditPageMaskedAndTheClient
         [&] { return screen_->navigationController()->viewControllers().size() == 2; }));
     host_.driver.advance(1);
     EXPECT_TRUE(host_.window.matches("credit_client_summary", __FILE__));
+
+    // The face step and the result that a picked picture leads to.
+    const auto navigation = screen_->navigationController();
+    std::dynamic_pointer_cast<kit::CreditAuthPage>(navigation->topViewController())->proceed();
+    host_.driver.advance(1);
+    EXPECT_TRUE(host_.window.matches("credit_client_liveness", __FILE__));
+    kit::ImagePickerMediaInfo info;
+    info.originalImage = snapshotLicencePhoto(kit::Color::white());
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    std::dynamic_pointer_cast<kit::CreditAuthPage>(navigation->topViewController())
+        ->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
+    host_.driver.advance(1);
+    EXPECT_TRUE(host_.window.matches("credit_client_result", __FILE__));
 }
 
 }  // namespace

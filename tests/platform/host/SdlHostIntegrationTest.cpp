@@ -26,11 +26,12 @@ public:
     void deleteBackward() override { log.push_back("delete"); }
     void setMarkedText(const std::string& text) override { log.push_back("marked:" + text); }
     // Return and backspace keep their default: a line break and the delete key.
-    void keyPressed(Key key) override {
+    void keyPressed(Key key, KeyModifiers modifiers = {}) override {
         if (key == Key::Return || key == Key::Backspace) {
-            View::keyPressed(key);
+            View::keyPressed(key, modifiers);
         } else {
-            log.push_back("key:" + std::to_string(static_cast<int>(key)));
+            log.push_back("key:" + std::to_string(static_cast<int>(key)) + (modifiers.shift ? "+shift" : "") +
+                          (modifiers.control ? "+ctrl" : ""));
         }
     }
     std::vector<std::string> log;
@@ -141,6 +142,34 @@ TEST_F(SdlWindow, KeysAndInputMethodTextReachTheFirstResponder) {
     }
     EXPECT_EQ(tracker->log, (std::vector<std::string>{"marked:zhong", "text:中", "delete", "text:\n", "key:1", "key:2",
                                                       "key:4", "key:5", "key:6", "key:7"}));
+}
+
+TEST_F(SdlWindow, EditingKeysCarryTheirModifiersAndTheClipboardIsTheDesktops) {
+    if (!host) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    ASSERT_TRUE(tracker->becomeFirstResponder());
+    struct Press {
+        SDL_Keycode code;
+        Uint16 mod;
+    };
+    for (const Press press : {Press{SDLK_HOME, KMOD_LSHIFT}, Press{SDLK_END, KMOD_NONE}, Press{SDLK_LEFT, KMOD_RSHIFT},
+                              Press{SDLK_v, KMOD_LCTRL}, Press{SDLK_a, KMOD_RCTRL}, Press{SDLK_x, KMOD_LCTRL},
+                              Press{SDLK_c, KMOD_LCTRL}, Press{SDLK_v, KMOD_NONE} /* text, not a key */,
+                              Press{SDLK_q, KMOD_LCTRL} /* no command */}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = press.code;
+        key.key.keysym.mod = press.mod;
+        host->handleEvent(key);
+    }
+    EXPECT_EQ(tracker->log, (std::vector<std::string>{"key:8+shift", "key:9", "key:6+shift", "key:12+ctrl",
+                                                      "key:10+ctrl", "key:13+ctrl", "key:11+ctrl"}));
+
+    window->clipboard().setText("粘贴 text");
+    char* const desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "粘贴 text");
+    SDL_free(desktop);
+    host.reset();  // the window gets a clipboard of its own again
+    EXPECT_EQ(window->clipboard().text(), std::nullopt);
 }
 
 TEST_F(SdlWindow, TheWindowIsUpdatedOnlyAfterAChange) {

@@ -42,5 +42,24 @@ TEST_F(TextFieldSnapshot, PlaceholderTextSecureAndComposing) {
     EXPECT_TRUE(zova::test::matchesSnapshot(*image, zova::test::storedSnapshot(__FILE__, "text-field-states")));
 }
 
+TEST_F(TextFieldSnapshot, TheCaretWhereItWasMovedAndASelectionHighlighted) {
+    auto field = std::make_shared<TextField>(Rect{15, 90, 345, 36});
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setFont(Font::systemFont(16));
+    window->addSubview(field);
+    field->setText("营业执照 91110105MA01B3KQ4D");
+    field->becomeFirstResponder();
+    for (int i = 0; i < 18; ++i) field->keyPressed(Key::Left);
+
+    ImagePtr image = picture();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(zova::test::matchesSnapshot(*image, zova::test::storedSnapshot(__FILE__, "text-field-caret")));
+
+    field->keyPressed(Key::Home, {.shift = true});
+    image = picture();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(zova::test::matchesSnapshot(*image, zova::test::storedSnapshot(__FILE__, "text-field-selection")));
+}
+
 }  // namespace
 }  // namespace kit

@@ -1,6 +1,8 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Key.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/platform/ui/ControlTestSupport.h"
 
@@ -203,6 +205,179 @@ TEST_F(TextFieldEditing, SecureEntryAndReturnKeyChangeWhileEditing) {
     first->setReturnKeyType(ReturnKeyType::Go);
     EXPECT_EQ(Keyboard::keyboardIn(*window)->traits().returnKeyType, ReturnKeyType::Go);
     EXPECT_EQ(first->text(), "pa55");
+}
+
+
+// Caret, selection and clipboard: the field being edited, a delegate that logs the changes put to
+// it and may hold the text to a number of UTF-16 units, and the window's clipboard.
+class LimitingDelegate : public TextFieldDelegate {
+public:
+    bool textFieldShouldChangeCharacters(TextField& field, Utf16Range range, const std::string& replacement) override {
+        asked.push_back(std::to_string(range.location) + "," + std::to_string(range.length) + ":" + replacement);
+        return utf16Length(field.text()) - range.length + utf16Length(replacement) <= limit;
+    }
+
+    std::size_t limit = 100;
+    std::vector<std::string> asked;
+};
+
+class TextFieldCaret : public test::ControlTest {
+protected:
+    TextFieldCaret() {
+        field->setDelegate(delegate);
+        window->addSubview(field);
+        field->addTarget([this](Control&) { changes.push_back(field->text()); }, ControlEvents::EditingChanged);
+    }
+
+    void edit(const std::string& text) {
+        field->setText(text);
+        field->becomeFirstResponder();
+        changes.clear();
+        delegate->asked.clear();
+    }
+
+    void press(std::string_view names) {
+        for (const auto& name : split(names, " ")) {
+            const auto chord = keyChordNamed(name);
+            ASSERT_TRUE(chord) << name;
+            field->keyPressed(chord->key, chord->modifiers);
+        }
+    }
+
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{20, 100, 300, 30});
+    std::shared_ptr<LimitingDelegate> delegate = std::make_shared<LimitingDelegate>();
+    std::vector<std::string> changes;
+};
+
+struct CaretCase {
+    const char* text;
+    const char* keys;
+    Utf16Range selected;  // after the keys
+    const char* typed;    // "X" typed then
+};
+
+TEST_F(TextFieldCaret, ArrowsHomeAndEndMoveByWholeCharactersAndShiftSelects) {
+    for (const CaretCase& c : std::vector<CaretCase>{
+             {"abc", "left left", {1, 0}, "aXbc"},
+             {"abc", "right", {3, 0}, "abcX"},                     // at the end already
+             {"abc", "home left", {0, 0}, "Xabc"},                 // at the start already
+             {"abc", "home end", {3, 0}, "abcX"},
+             {"ae\u0301", "left", {1, 0}, "aXe\u0301"},            // e and its accent are one
+             {"a\U0001F44D\U0001F3FDb", "left left", {1, 0}, "aX\U0001F44D\U0001F3FDb"},  // thumb and its skin tone
+             {"中文字", "left left", {1, 0}, "中X文字"},
+             {"abcd", "left shift+left shift+left", {1, 2}, "aXd"},
+             {"abcd", "home shift+right shift+right right", {2, 0}, "abXcd"},  // collapses to the end
+             {"abcd", "shift+home left", {0, 0}, "Xabcd"},                      // ...or to the start
+             {"abcd", "left shift+left shift+right", {3, 0}, "abcXd"},
+             {"abcd", "left left shift+end", {2, 2}, "abX"},
+             {"abc", "home ctrl+a", {0, 3}, "X"},
+             {"abc", "up down a v", {3, 0}, "abcX"},  // not keys of a one-line field; letters need ctrl
+         }) {
+        edit(c.text);
+        press(c.keys);
+        EXPECT_EQ(field->selectedRange(), c.selected) << c.text << " / " << c.keys;
+        field->insertText("X");
+        EXPECT_EQ(field->text(), c.typed) << c.text << " / " << c.keys;
+    }
+}
+
+TEST_F(TextFieldCaret, DeleteTakesTheSelectionOrTheWholeCharacterBeforeTheCaret) {
+    edit("abcd");
+    press("left shift+left shift+left");
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "ad");
+    EXPECT_EQ(field->selectedRange(), (Utf16Range{1, 0}));
+    field->deleteBackward();
+    field->deleteBackward();  // at the start: nothing
+    EXPECT_EQ(field->text(), "d");
+
+    edit("x\U0001F1E8\U0001F1F3e\u0301");  // a flag of two letters, an accented e
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "x\U0001F1E8\U0001F1F3");
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "x");
+    EXPECT_EQ(changes, (std::vector<std::string>{"x\U0001F1E8\U0001F1F3", "x"}));
+}
+
+TEST_F(TextFieldCaret, CopyCutAndPasteGoThroughTheWindowsClipboard) {
+    edit("13912345678");
+    press("ctrl+v");  // an empty clipboard: nothing happens
+    EXPECT_TRUE(changes.empty());
+    press("home shift+right shift+right shift+right ctrl+c");
+    EXPECT_EQ(window->clipboard().text(), "139");
+    EXPECT_EQ(field->text(), "13912345678");
+    press("ctrl+x");
+    EXPECT_EQ(field->text(), "12345678");
+    press("end ctrl+v");
+    EXPECT_EQ(field->text(), "12345678139");
+    press("ctrl+a ctrl+v");  // over the selection
+    EXPECT_EQ(field->text(), "139");
+    EXPECT_EQ(changes, (std::vector<std::string>{"12345678", "12345678139", "139"}));
+
+    window->clipboard().setText("+86 139-1234\n5678");
+    field->setKeyboardType(KeyboardType::NumberPad);
+    press("ctrl+a ctrl+v");  // pasted as the pad would type it
+    EXPECT_EQ(field->text(), "8613912345678");
+
+    field->resignFirstResponder();
+    press("ctrl+a ctrl+x");  // not editing: nothing
+    EXPECT_EQ(field->text(), "8613912345678");
+}
+
+TEST_F(TextFieldCaret, SecureEntryPastesButNeverCopiesOrCuts) {
+    field->setSecureTextEntry(true);
+    edit("secret");
+    window->clipboard().setText("before");
+    press("ctrl+a ctrl+c");
+    press("ctrl+x");
+    EXPECT_EQ(window->clipboard().text(), "before");
+    EXPECT_EQ(field->text(), "secret");
+    press("ctrl+v");
+    EXPECT_EQ(field->text(), "before");
+}
+
+TEST_F(TextFieldCaret, EveryChangeIsPutToTheDelegateWithTheReplacedRange) {
+    edit("\U0001F600ab");  // the emoji counts two UTF-16 units
+    press("left shift+left");
+    field->insertText("中");
+    press("home shift+right");
+    field->deleteBackward();
+    window->clipboard().setText("xyz");
+    press("ctrl+v");
+    EXPECT_EQ(delegate->asked, (std::vector<std::string>{"2,1:中", "0,2:", "0,0:xyz"}));
+    EXPECT_EQ(field->text(), "xyz中b");
+
+    // A delegate that holds the text to 6 units refuses a paste or typing beyond it, whole.
+    delegate->limit = 6;
+    press("end ctrl+v");
+    field->insertText("12");
+    EXPECT_EQ(field->text(), "xyz中b");
+    field->insertText("1");
+    EXPECT_EQ(field->text(), "xyz中b1");
+    EXPECT_EQ(changes, (std::vector<std::string>{"\U0001F600中b", "中b", "xyz中b", "xyz中b1"}));
+}
+
+TEST_F(TextFieldCaret, TheCaretGoesToTheEndWhenTheTextIsSetOrEditingBegins) {
+    edit("abc");
+    press("home");
+    field->setText("defg");
+    field->insertText("X");
+    EXPECT_EQ(field->text(), "defgX");
+    press("home");
+    field->resignFirstResponder();
+    field->becomeFirstResponder();
+    field->insertText("Y");
+    EXPECT_EQ(field->text(), "defgXY");
+
+    field->setSelectedRange({1, 2});
+    EXPECT_EQ(field->selectedRange(), (Utf16Range{1, 2}));
+    field->setSelectedRange({4, 50});  // cut at the end
+    EXPECT_EQ(field->selectedRange(), (Utf16Range{4, 2}));
+    field->setText("\U0001F600z");
+    field->setSelectedRange({1, 0});  // inside the emoji: before it
+    EXPECT_EQ(field->selectedRange(), (Utf16Range{0, 0}));
+    field->setSelectedRange({0, 1});  // ...and out to its end
+    EXPECT_EQ(field->selectedRange(), (Utf16Range{0, 2}));
 }
 
 }  // namespace
