@@ -222,7 +222,11 @@ URLSession& URLSession::shared() {
 bool URLSession::exists() { return sharedSession.load() != nullptr; }
 
 void URLSession::send(HttpRequest request, Completion completion) {
-    engine_->send(std::move(request), std::move(completion));
+    inFlight_->fetch_add(1);
+    engine_->send(std::move(request), [inFlight = inFlight_, completion = std::move(completion)](HttpResult result) {
+        if (completion) completion(std::move(result));
+        inFlight->fetch_sub(1);
+    });
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -50,12 +51,17 @@ public:
     // Starts the request. `completion` runs exactly once, on the completion loop.
     void send(HttpRequest request, Completion completion);
 
+    // How many requests were sent whose completion has not yet run (any thread may ask).
+    std::size_t requestsInFlight() const { return inFlight_->load(); }
+
     const Configuration& configuration() const { return configuration_; }
 
 private:
     class Engine;
 
     Configuration configuration_;
+    // Shared with the completions, which may run after the session has gone.
+    std::shared_ptr<std::atomic<std::size_t>> inFlight_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::unique_ptr<Engine> engine_;
 };
 

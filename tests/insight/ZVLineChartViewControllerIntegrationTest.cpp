@@ -6,6 +6,7 @@
 #include "insight/ZVLineChart.h"
 #include "platform/core/Text.h"
 #include "platform/graphics/ImageCatalog.h"
+#include "platform/net/URLSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RollingCounterView.h"
@@ -39,7 +40,10 @@ protected:
         param->setCateFullPath(catePath);
         screen_ = std::make_shared<ZVLineChartViewController>();
         screen_->loadViewIfNeeded();
-        ASSERT_TRUE(session_.env().runUntil([&] { return statisticsAnswered() >= statistics; }));
+        // Answered by the server, then read by the client.
+        ASSERT_TRUE(session_.env().runUntil([&] {
+            return statisticsAnswered() >= statistics && kit::URLSession::shared().requestsInFlight() == 0;
+        }));
         session_.settle(session_.sandbox().server().exchanges().size());
     }
 

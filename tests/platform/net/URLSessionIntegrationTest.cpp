@@ -205,6 +205,19 @@ TEST_F(URLSessionTest, StatusesOutside2xxAreTransportErrorsAndRedirectsAreNotFol
     }
 }
 
+TEST_F(URLSessionTest, CountsTheRequestsWhoseCompletionHasNotRun) {
+    URLSession session(env_.loop(), plainHttp());
+    HttpClient client;
+    std::optional<std::size_t> countedInCompletion;
+    client.GET(server_.url("/echo"), Json::object(), [&](HttpClient::Reply) {
+        countedInCompletion = session.requestsInFlight();
+    });
+    EXPECT_EQ(session.requestsInFlight(), 1u);
+    ASSERT_TRUE(env_.runUntil([&] { return countedInCompletion.has_value(); }));
+    EXPECT_EQ(countedInCompletion, 1u) << "still counted while its completion runs";
+    EXPECT_EQ(session.requestsInFlight(), 0u);
+}
+
 TEST_F(URLSessionTest, ARequestEndsAtItsTotalTimeout) {
     URLSession session(env_.loop(), plainHttp());
     const auto reply = get(server_.url("/slow"), Json::object(), 0.2);
