@@ -1,7 +1,10 @@
 #include "app/ZVScreenRegistration.h"
 
+#include "app/AppDelegate.h"
 #include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
+#include "insight/map/ZVAroundShopViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewControllerRegistry.h"
 
 #include <memory>
@@ -12,6 +15,15 @@ namespace ZVScreenRegistration {
 void registerScreens() {
     auto& registry = kit::ViewControllerRegistry::shared();
     registry.registerClass<ZVUpLoadViewController>(ZVUpLoadViewController::kClassName);
+    registry.registerClass(ZVAroundShopViewController::kClassName, [] {
+        auto screen = std::make_shared<ZVAroundShopViewController>();
+        screen->setCurrentPageHandler([](const std::string& page) {
+            if (!kit::Application::exists()) return;
+            const auto app = std::dynamic_pointer_cast<AppDelegate>(kit::Application::sharedApplication().delegate());
+            if (app) app->setCurrentPage(page);
+        });
+        return screen;
+    });
 
     // Stand-ins, each replaced by its screen when that screen comes.
     const struct {
@@ -19,7 +31,7 @@ void registerScreens() {
         bool opensSideMenu;
     } pending[] = {
         {"ZVLineChartViewController", true},  {"ZVCRMListController", true},
-        {"ZVAroundShopViewController", true}, {"ZVArbitrationCheckController", false},
+        {"ZVArbitrationCheckController", false},
         {"ZVPersonMessageViewController", false}, {"ZVPriceViewController", false},
         {"ZVCardViewController", false},
     };
