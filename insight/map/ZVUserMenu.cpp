@@ -3,6 +3,7 @@
 #include "foundation/ui/UIColor+ZV.h"
 #include "foundation/ui/UIFont+ZV.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "selection/ZVTopBarView.h"

@@ -1,6 +1,8 @@
 #include "insight/map/ZVPinAnnotationView.h"
 
 #include "insight/map/ZVPointAnnotation.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCatalog.h"
 #include "platform/ui/Label.h"
 #include "tests/support/TestRuntime.h"
 
@@ -36,6 +38,9 @@ TEST(ZVPinAnnotationViewImages, FollowTheFirstShopsMemberTypeAndTheClusterSize) 
 
 class ZVPinAnnotationViewTest : public ::testing::Test {
 protected:
+    ZVPinAnnotationViewTest() { kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR}); }
+    ~ZVPinAnnotationViewTest() override { kit::ImageCatalog::shared().setSearchPaths({}); }
+
     std::shared_ptr<ZVPinAnnotationView> pin(std::int32_t userType, std::size_t size, bool located = false) {
         auto shop = std::make_shared<ZVShopModel>();
         shop->userType = userType;
