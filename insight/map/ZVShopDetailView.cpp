@@ -110,7 +110,10 @@ void ZVShopDetailView::handleFailure(std::uint64_t request, const ZVFailure& fai
 }
 
 void ZVShopDetailView::endRefreshing() {
-    if (table_ && table_->refreshHeader()) table_->refreshHeader()->endRefreshing();
+    if (!table_ || !table_->refreshHeader()) return;
+    table_->refreshHeader()->endRefreshing();
+    // A refresh started from code may still be scrolling the header into view: back to the top.
+    if (!table_->isDragging()) table_->setContentOffset({0, -table_->contentInset().top}, true);
 }
 
 long ZVShopDetailView::tableViewNumberOfRowsInSection(kit::TableView&, long) {
@@ -119,7 +122,7 @@ long ZVShopDetailView::tableViewNumberOfRowsInSection(kit::TableView&, long) {
 
 std::shared_ptr<kit::TableViewCell> ZVShopDetailView::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
                                                                                     const kit::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (const auto info = std::dynamic_pointer_cast<ZVInfoCell>(cell); info && row < infosArray_.size()) {
         info->setInfoModel(infosArray_[row]);

@@ -20,6 +20,7 @@ std::shared_ptr<ZVShopHeadView> ZVShopHeadView::init() {
 void ZVShopHeadView::awakeFromNib() {
     backButton_ = std::make_shared<kit::Button>();
     backButton_->setImage(kit::Image::named("ICON-Back"), kit::ControlState::Normal);
+    backButton_->setTag(kBackButtonTag);
     const std::weak_ptr<ZVShopHeadView> weak = std::static_pointer_cast<ZVShopHeadView>(shared_from_this());
     backButton_->addTarget(
         [weak](kit::Control&) {

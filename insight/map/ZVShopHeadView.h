@@ -21,6 +21,7 @@ public:
     static constexpr const char* kNameColor = "#44C0FE";
     static constexpr const char* kLineColor = "#83a1bf";
     static constexpr const char* kVipImageName = "point_vip";
+    static constexpr long kBackButtonTag = 701;
 
     static std::shared_ptr<ZVShopHeadView> init();
 

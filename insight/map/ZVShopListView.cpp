@@ -62,7 +62,7 @@ long ZVShopListView::tableViewNumberOfRowsInSection(kit::TableView&, long) {
 
 std::shared_ptr<kit::TableViewCell> ZVShopListView::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
                                                                                   const kit::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     cell->setBackgroundColor(colorArray_[row % colorArray_.size()]);
     cell->textLabel().setText(row < modelArray_.size() ? modelArray_[row]->userName() : std::string());

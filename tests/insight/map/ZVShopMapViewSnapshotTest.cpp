@@ -67,9 +67,12 @@ protected:
     void loadShops() {
         // The view's own fix centres the map on the user first.
         ASSERT_TRUE(env().runUntil([&] { return ZVMap::sharedMap()->centerCoord().latitude != 0; }));
+        // Zoomed out as far as the map goes, so that neighbouring shops share a pin.
+        ZVMap::sharedMap()->mapView()->setZoomLevel(13);
+        env().runFor(1);
         bool done = false;
         RequestMaker::getAroundShopDataGlobalParam(
-            *ZVParamModel::sharedParamModel(), Json{{"userType", "0"}, {"range", "5"}, {"isOwnPlace", "1"}}, {},
+            *ZVParamModel::sharedParamModel(), Json{{"userType", "0"}, {"range", "7"}, {"isOwnPlace", "1"}}, {},
             [&](const Json& value) {
                 map_->setModelArray(ZVShopModel::modelArrayWithJSON(value["list"]));
                 done = true;
@@ -81,6 +84,8 @@ protected:
     void settleTiles() {
         auto& loader = ZVMap::sharedMap()->mapView()->tileLoader();
         for (int pass = 0; pass < 3; ++pass) {
+            // Drawing asks for the tiles it lacks.
+            render();
             env().runFor(1);
             ASSERT_TRUE(env().runUntil([&] { return loader.loadingCount() == 0 && loader.waitingCount() == 0; }));
         }
@@ -104,10 +109,14 @@ protected:
         map_->mapViewDidSelectAnnotationView(view, *pin);
     }
 
-    ::testing::AssertionResult matches(const std::string& name) {
+    kit::ImagePtr render() {
         kit::Compositor compositor(window_->layerPtr(), {375, 667}, 2);
         compositor.renderFrame();
-        return zova::test::matchesSnapshot(*compositor.snapshot(), zova::test::storedSnapshot(__FILE__, name));
+        return compositor.snapshot();
+    }
+
+    ::testing::AssertionResult matches(const std::string& name) {
+        return zova::test::matchesSnapshot(*render(), zova::test::storedSnapshot(__FILE__, name));
     }
 
     zova::test::SelectionSession session_;

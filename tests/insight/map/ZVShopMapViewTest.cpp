@@ -44,7 +44,9 @@ TEST(ZVShopMapViewRegionChange, DecidesReloadAndGeocodeAfterEveryMove) {
         EXPECT_EQ(change.load, c.load);
         EXPECT_EQ(change.changeRange, c.changeRange);
         EXPECT_EQ(change.storeZoom, c.changeRange);
-        if (c.changeRange) EXPECT_EQ(change.range, c.range);
+        if (c.changeRange) {
+            EXPECT_EQ(change.range, c.range);
+        }
     }
 }
 
