@@ -97,6 +97,7 @@ void ZVShopMapView::layoutSubviews() {
 const std::shared_ptr<kit::Button>& ZVShopMapView::myPosiButton() {
     if (myPosi_) return myPosi_;
     myPosi_ = std::make_shared<kit::Button>();
+    myPosi_->setTag(kLocateButtonTag);
     myPosi_->setBackgroundImage(kit::Image::named("around_coor"), kit::ControlState::Normal);
     const std::weak_ptr<ZVShopMapView> weak = std::static_pointer_cast<ZVShopMapView>(shared_from_this());
     myPosi_->addTarget(

@@ -34,6 +34,7 @@ class ZVShopMapView : public ZVBaseView,
                       public ZVShopViewDelegate {
 public:
     static constexpr double kLocateButtonSize = 40;
+    static constexpr long kLocateButtonTag = 702;
     static constexpr const char* kOwnPositionTitle = "当前位置";
 
     // What one settled change of the visible region asks for.
