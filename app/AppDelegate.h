@@ -68,8 +68,8 @@ public:
     bool shouldChange();
 
     // The analytics page name of the screen that reported itself last; nothing until the first
-    // report.
-    void setCurrentPage(std::string page) { currentPage_ = std::move(page); }
+    // report, and nothing after a screen reported that no page of its own shows.
+    void setCurrentPage(std::optional<std::string> page) { currentPage_ = std::move(page); }
     const std::optional<std::string>& currentPage() const { return currentPage_; }
 
     // The application's one window.

@@ -62,14 +62,16 @@ public:
     const StatisticsSource& statistics() const { return statistics_; }
     const MerchantRecords& merchants() const { return *merchants_; }
     const LogUploadStore& logUploads() const { return logUploads_; }
+    // The account signed in from the request's device, or null; other services check with it.
+    const SampleAccounts::Account* signedInAccount(const ApiRequest& request) const { return sessionOf(request); }
+
+    // The account signed in from the request's device, or null.
+    const SampleAccounts::Account* sessionOf(const ApiRequest& request) const;
 
 private:
     SampleApi(EVP_PKEY* signInKey, SampleAccounts accounts, CityDirectory cities, CategoryDirectory categories,
               StatisticsSource statistics, ShopDirectory shops, std::unique_ptr<MerchantRecords> merchants,
               PriceTable prices);
-
-    // The account signed in from the request's device, or null.
-    const SampleAccounts::Account* sessionOf(const ApiRequest& request) const;
 
     // Sign-in and selection lists (SampleApiSelection.cpp).
     kit::Json signIn(const ApiRequest& request);

@@ -2,9 +2,12 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "sandbox/EContractService.h"
 #include "sandbox/EnvelopeSealer.h"
 #include "sandbox/KeyMaterial.h"
 #include "sandbox/MapService.h"
+#include "sandbox/PaymentService.h"
+#include "sandbox/OpportunityService.h"
 #include "sandbox/PushService.h"
 #include "sandbox/RequestFields.h"
 #include "sandbox/RequestTokenVerifier.h"
@@ -109,6 +112,18 @@ bool SandboxServer::start(std::string& error) {
         route(std::move(method), pattern, std::move(handler));
     });
     if (!MapService::install(*this, options_.dataFolder, error)) return false;
+    econtract_ = EContractService::loadOrCreate(options_.stateFolder, error);
+    if (!econtract_) return false;
+    econtract_->registerPages(*this);
+    payment_ = std::make_unique<PaymentService>(api, [this] { return httpsBase(); });
+    payment_->registerRoutes(*this);
+    const auto opportunities = OpportunityService::load(options_.dataFolder, error);
+    if (!opportunities) return false;
+    opportunities->registerRoutes(
+        [this](std::string method, std::string pattern, ApiHandler handler) {
+            route(std::move(method), pattern, std::move(handler));
+        },
+        [api](const ApiRequest& request) { return api->signedInAccount(request); });
 
     sealer_ = std::make_unique<EnvelopeSealer>(keys_->replyPublicKey(), keys_->replyIv());
     verifier_ = std::make_unique<RequestTokenVerifier>(keys_->productWord(), keys_->tokenKeyText());
@@ -199,6 +214,7 @@ kit::Json SandboxServer::clientSettings() const {
     put(root, "api.caFile", absolute(keys_->authorityFile()));
     put(root, "api.maxReplyBytes", options_.clientMaxReplyBytes);
     put(root, "econtract.base", kit::format("https://%s:%d", kHost, httpsPort_));
+    if (econtract_) put(root, "econtract.publicKey", econtract_->publicKeyHex());
     put(root, "push.bindBase", httpsBase() + "push/bind/");
     put(root, "push.reportBase", httpsBase() + "push/report/");
     put(root, "push.appId", keys_->pushAppId());

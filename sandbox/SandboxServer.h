@@ -28,8 +28,10 @@ struct Response;
 
 namespace sandbox {
 
+class EContractService;
 class EnvelopeSealer;
 class KeyMaterial;
+class PaymentService;
 class PushService;
 class RequestTokenVerifier;
 
@@ -111,6 +113,9 @@ public:
     // The push service and the notification gateway ("push/..." and "gateway/..."), which answer
     // without a RequestToken or an envelope. Exists once start() has made the keys.
     PushService& pushService() { return *push_; }
+    // The e-contract service and the payment collection; exist once start() has made the keys.
+    const EContractService& econtract() const { return *econtract_; }
+    const PaymentService& payment() const { return *payment_; }
     std::vector<Exchange> exchanges() const;
 
 private:
@@ -141,6 +146,8 @@ private:
     std::unique_ptr<EnvelopeSealer> sealer_;
     std::unique_ptr<RequestTokenVerifier> verifier_;
     std::unique_ptr<PushService> push_;
+    std::unique_ptr<EContractService> econtract_;
+    std::unique_ptr<PaymentService> payment_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<httplib::Server> https_;
     std::thread httpThread_;

@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     kit::Application application(std::make_shared<AppDelegate>());
     auto host = kit::Host::create(application.window(), hostOptions);
     host->setLifecycleHandler([&application](bool foreground) { application.hostLifecycleChanged(foreground); });
+    const auto turning = application.observeStatusBarOrientation(
+        [&host](kit::InterfaceOrientation orientation) { host->setInterfaceOrientation(orientation); });
     application.launch();
 
     if (scriptFile) return runScript(*scriptFile, *host, runtime.mainLoop());

@@ -66,6 +66,7 @@ void ZVLeftMenuViewController::configHeadView() {
 
     const double side = 0.192 * W;
     avatarView_ = std::make_shared<kit::ImageView>(kit::Rect{0, 0, side, side});
+    avatarView_->setTag(kAvatarTag);
     avatarView_->layer().setCornerRadius(side / 2);
     avatarView_->layer().setMasksToBounds(true);
     const auto user = param()->user();
@@ -96,6 +97,7 @@ void ZVLeftMenuViewController::configHeadView() {
 
     const double editWidth = zvLeftMenuImageWidth(kEditImageName);
     editButton_ = std::make_shared<kit::Button>();
+    editButton_->setTag(kEditButtonTag);
     editButton_->setImage(kit::Image::named(kEditImageName), kit::ControlState::Normal);
     editButton_->setFrame({nameLabel_->frame().maxX() + W * 13 / 375, 0, 2 * editWidth, 1.5 * editWidth});
     editButton_->setCenter({editButton_->center().x, nameLabel_->center().y});

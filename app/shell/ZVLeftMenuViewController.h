@@ -35,6 +35,9 @@ public:
     static constexpr const char* kBackgroundImageName = "left_bg.jpg";
     static constexpr const char* kAvatarPlaceholderName = "login_logo_Zova";
     static constexpr const char* kEditImageName = "left_edite";
+    // Tags by which automation scripts find the avatar and the edit button ("tap tag=2003").
+    static constexpr long kAvatarTag = 2002;
+    static constexpr long kEditButtonTag = 2003;
     // The part of the screen's width that the side menu leaves to the menu.
     static constexpr double kMenuStrip = 0.8133;
 

@@ -16,7 +16,9 @@ public:
 
     template <class View>
     static std::string headerFooterIdentifier() {
-        return std::string(View::kClassName) + "HeaderFooterID";
+        std::string identifier = View::kClassName;  // appended: GCC 12 misreads the chained form
+        identifier += "HeaderFooterID";
+        return identifier;
     }
 
     // With a table: registers View (every call) and dequeues one, made new when none is free.

@@ -18,7 +18,9 @@ public:
 
     template <class Cell>
     static std::string cellIdentifier() {
-        return std::string(Cell::kClassName) + "CellID";
+        std::string identifier = Cell::kClassName;  // appended: GCC 12 misreads the chained form
+        identifier += "CellID";
+        return identifier;
     }
 
     // With a table: registers Cell (every call) and dequeues one, made new when none is free.

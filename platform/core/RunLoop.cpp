@@ -105,8 +105,9 @@ public:
     }
 
     std::optional<Clock::TimePoint> nextDeadline() {
+        Released released;
         std::lock_guard lock(mutex_);
-        dropStale();
+        dropStale(released);
         if (heap_.empty()) return std::nullopt;
         return heap_.top().due;
     }
@@ -117,17 +118,19 @@ public:
     }
 
     bool hasWorkNow() {
+        Released released;
         std::lock_guard lock(mutex_);
         if (!posted_.empty()) return true;
-        dropStale();
+        dropStale(released);
         return !heap_.empty() && heap_.top().due <= clock_.now();
     }
 
     // Waits for a post, a due timer (system clock only), quit, or the real deadline.
     void waitUntil(std::chrono::steady_clock::time_point realDeadline) {
+        Released released;
         std::unique_lock lock(mutex_);
         auto deadline = realDeadline;
-        dropStale();
+        dropStale(released);
         if (!clock_.isManual() && !heap_.empty()) {
             const auto timerDue = std::chrono::steady_clock::time_point(
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -158,18 +161,26 @@ private:
         timer.sequence = nextSequence_++;
     }
 
-    // Removes heap entries of cancelled or rescheduled timers from the top. Caller holds the mutex.
-    void dropStale() {
+    // Timers taken off the heap, destroyed once the caller has let go of the mutex: a cancelled
+    // timer's task may hold the last reference to something whose destructor cancels a timer of
+    // this loop, which takes the mutex again.
+    using Released = std::vector<std::shared_ptr<TimerState>>;
+
+    // Removes heap entries of cancelled or rescheduled timers from the top into `released`.
+    // Caller holds the mutex, and declares `released` before its lock.
+    void dropStale(Released& released) {
         while (!heap_.empty()) {
             const auto& top = heap_.top();
             if (top.timer->active && top.sequence == top.timer->sequence) return;
+            released.push_back(top.timer);
             heap_.pop();
         }
     }
 
     std::shared_ptr<TimerState> popDue(Clock::TimePoint now) {
+        Released released;
         std::lock_guard lock(mutex_);
-        dropStale();
+        dropStale(released);
         if (heap_.empty() || heap_.top().due > now) return nullptr;
         auto timer = heap_.top().timer;
         heap_.pop();

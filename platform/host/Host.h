@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HostOptions.h"
 #include "platform/layers/Compositor.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Key.h"
 #include "platform/ui/PointerInput.h"
 
@@ -36,6 +37,10 @@ public:
     // Returns the process exit status.
     virtual int run();
     void quit();
+
+    // Shows the screen turned for the interface orientation; the headless host keeps its portrait
+    // picture.
+    virtual void setInterfaceOrientation(InterfaceOrientation orientation) { (void)orientation; }
 
     // Runs the work that is due now and draws the frame.
     void settle();

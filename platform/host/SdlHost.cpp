@@ -120,9 +120,27 @@ void SdlHost::pumpEvents() {
 }
 
 Point SdlHost::toScreen(int x, int y) const {
-    // Mouse positions arrive in the renderer's logical size, the screen's pixels.
+    // Mouse positions arrive in the renderer's logical size, the screen's pixels; turned, the
+    // window shows the portrait picture a quarter turn anticlockwise.
     const double scale = Screen::mainScreen().scale();
+    if (landscape_) return {(sdl_->pixelWidth - y) / scale, x / scale};
     return {x / scale, y / scale};
+}
+
+void SdlHost::setInterfaceOrientation(InterfaceOrientation orientation) {
+    const bool landscape = orientation == InterfaceOrientation::LandscapeRight;
+    if (landscape == landscape_) return;
+    landscape_ = landscape;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl_->window, &width, &height);
+    SDL_SetWindowSize(sdl_->window, height, width);
+    if (landscape_) {
+        SDL_RenderSetLogicalSize(sdl_->renderer, sdl_->pixelHeight, sdl_->pixelWidth);
+    } else {
+        SDL_RenderSetLogicalSize(sdl_->renderer, sdl_->pixelWidth, sdl_->pixelHeight);
+    }
+    show();
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -264,7 +282,14 @@ void SdlHost::present(const std::vector<Compositor::PixelRect>& areas) {
 void SdlHost::show() {
     SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl_->renderer);
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    if (landscape_) {
+        // The portrait picture centred in the landscape area, turned about its centre.
+        const SDL_Rect target{(sdl_->pixelHeight - sdl_->pixelWidth) / 2, (sdl_->pixelWidth - sdl_->pixelHeight) / 2,
+                              sdl_->pixelWidth, sdl_->pixelHeight};
+        SDL_RenderCopyEx(sdl_->renderer, sdl_->texture, nullptr, &target, -90, nullptr, SDL_FLIP_NONE);
+    } else {
+        SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(sdl_->renderer);
     ++presentCount_;
 }

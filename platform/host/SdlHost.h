@@ -39,6 +39,7 @@ public:
 
 protected:
     void present(const std::vector<Compositor::PixelRect>& areas) override;
+    void setInterfaceOrientation(InterfaceOrientation orientation) override;
 
 private:
     struct Sdl;
@@ -48,6 +49,7 @@ private:
     // Shows the texture again (after exposure or a resize).
     void show();
     Point toScreen(int x, int y) const;
+    bool landscape_ = false;
     void mouseDown(Point location);
     void mouseMoved(Point location);
     void mouseUp(Point location);

@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
+#include <numbers>
 
 namespace kit {
 
@@ -175,6 +176,25 @@ void Application::enterForeground() {
 
 Subscription Application::observeApplicationIconBadgeNumber(std::function<void(long)> observer) {
     return badge_.observe([observer = std::move(observer)](const long&, const long& number) { observer(number); });
+}
+
+void Application::setStatusBarOrientation(InterfaceOrientation orientation) {
+    if (orientation == orientation_.get()) return;
+    const Size screen = window_->bounds().size;
+    if (orientation == InterfaceOrientation::LandscapeRight) {
+        statusBar_->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
+        statusBar_->setBounds({0, 0, screen.height, StatusBar::kHeight});
+        statusBar_->setCenter({screen.width - StatusBar::kHeight / 2, screen.height / 2});
+    } else {
+        statusBar_->setTransform(AffineTransform());
+        statusBar_->setFrame({0, 0, screen.width, StatusBar::kHeight});
+    }
+    orientation_.set(orientation);
+}
+
+Subscription Application::observeStatusBarOrientation(std::function<void(InterfaceOrientation)> observer) {
+    return orientation_.observe(
+        [observer = std::move(observer)](const InterfaceOrientation&, const InterfaceOrientation& now) { observer(now); });
 }
 
 StatusBarStyle Application::statusBarStyle() const {

@@ -4,6 +4,7 @@
 #include "platform/core/Observable.h"
 #include "platform/core/Subscription.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/StatusBarStyle.h"
 
 #include <functional>
@@ -83,6 +84,12 @@ public:
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
     const std::shared_ptr<StatusBar>& statusBar() const { return statusBar_; }
+    // The orientation the status bar shows: in LandscapeRight it runs down the right edge of the
+    // portrait window, turned a quarter. Screens that turn rotate their own views; the host hears
+    // of every change so that it can show the window turned.
+    InterfaceOrientation statusBarOrientation() const { return orientation_.get(); }
+    void setStatusBarOrientation(InterfaceOrientation orientation);
+    [[nodiscard]] Subscription observeStatusBarOrientation(std::function<void(InterfaceOrientation)> observer);
 
     // Opens an http or https address with the system's handler; false when it is refused or the
     // handler could not be started.
@@ -102,6 +109,7 @@ private:
     std::shared_ptr<RemoteNotificationsBridge> bridge_;
     URLOpener opener_;
     Observable<long> badge_{0};
+    Observable<InterfaceOrientation> orientation_{InterfaceOrientation::Portrait};
     bool launched_ = false;
     bool shared_ = false;
     ApplicationState state_ = ApplicationState::Inactive;

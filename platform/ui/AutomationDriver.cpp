@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/RollingCounterView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -102,6 +103,9 @@ std::optional<std::string> AutomationDriver::textOf(const View& view) {
     if (const auto* button = dynamic_cast<const Button*>(&view)) {
         return button->currentTitle();
     }
+    if (const auto* counter = dynamic_cast<const RollingCounterView*>(&view)) {
+        return counter->text();  // the number it comes to rest on
+    }
     if (const auto* field = dynamic_cast<const TextField*>(&view)) {
         // What the field shows: a secure entry shows dots, never the text itself.
         return field->displayedText();
@@ -170,12 +174,27 @@ bool AutomationDriver::expectView(const ViewQuery& query, bool shown) {
 
 std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query) {
     settle();
-    const auto view = findView(query);
-    if (!view) {
+    const auto found = findViews(query);
+    if (query.index >= found.size()) {
         fail("no view shows " + query.description());
         return std::nullopt;
     }
-    return touchPoint(*view);
+    // Screens underneath (another tab, the screen below a pushed one) may hold views that match
+    // too: the query's index counts the views a finger can reach. When none can, the reason given
+    // is the one of the view the index names among all.
+    std::size_t reachable = 0;
+    for (const auto& view : found) {
+        if (!reaches(*view)) continue;
+        if (reachable++ == query.index) return touchPoint(*view);
+    }
+    return touchPoint(*found[query.index]);
+}
+
+bool AutomationDriver::reaches(const View& view) const {
+    if (!isShown(view)) return false;
+    const Point point = view.convertPointToView(view.bounds().center(), nullptr);
+    const View* hit = window_.hitTest(point, nullptr);
+    return hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
 }
 
 std::optional<Point> AutomationDriver::touchPoint(const View& view) {
@@ -185,9 +204,8 @@ std::optional<Point> AutomationDriver::touchPoint(const View& view) {
         return std::nullopt;
     }
     const Point point = view.convertPointToView(view.bounds().center(), nullptr);
-    const View* hit = window_.hitTest(point, nullptr);
-    const bool reaches = hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
-    if (!reaches) {
+    if (!reaches(view)) {
+        const View* hit = window_.hitTest(point, nullptr);
         fail(hit ? "another view (" + classNameOf(*hit) + ") would take the touch" : "nothing takes a touch there");
         return std::nullopt;
     }

@@ -96,7 +96,7 @@ public:
     bool tap(const View& view);
     // Where a finger on the view lands: its centre in the window. Nothing (see lastError) when the
     // view does not show or something else (not the view, its subviews or its superviews) would
-    // take the touch there.
+    // take the touch there. For a query, the index counts the matching views a finger can reach.
     std::optional<Point> touchPoint(const ViewQuery& query);
     std::optional<Point> touchPoint(const View& view);
     // Two taps on the centre of the view, kDoubleTapGap apart (a double tap).
@@ -129,6 +129,8 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
+    // Whether a finger at the centre of the shown view reaches it (or its subviews or superviews).
+    bool reaches(const View& view) const;
     void settle();
     bool fail(std::string message);
     // Runs the loop for `seconds` in frames of about kPollInterval, calling `move` after each

@@ -16,7 +16,7 @@ struct ViewQuery;
 //
 //     # a comment; blank lines are skipped, and a # starting a word ends a step's line
 //     tap 确定                 tap the view showing the text "确定"
-//     tap "Sign in" 1          ...the second view showing "Sign in"
+//     tap "Sign in" 1          ...the second such view a finger can reach
 //     tap class=Button 2       ...the third Button; tag=7 finds by tag; text="a b" by text;
 //                              placeholder=手机号 an empty text field by its placeholder
 //     doubletap class=MapView  two taps on the view's centre, 0.1 s apart (a tap's selector)

@@ -57,7 +57,9 @@ TEST_P(ShellScriptsIntegrationTest, RunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ShellScriptsIntegrationTest,
-                         ::testing::Values("sign-in-and-out.zscript", "wrong-password.zscript", "shops-around.zscript"),
+                         ::testing::Values("sign-in-and-out.zscript", "wrong-password.zscript", "data-trends.zscript",
+                                           "crm-pool-and-input.zscript", "crm-detail-and-release.zscript",
+                                           "shops-around.zscript"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));

@@ -87,6 +87,7 @@ TEST_F(PushBindQueueTest, AnIdleQueueStartsTheNextTaskStraightAway) {
     PushBindQueue::Finished first;
     queue_.async(bind("A", first));
     ASSERT_TRUE(env_.runUntil([&] { return journal_.size() == 1; }));
+    drainWorkers();  // the worker schedules the poll after the task returns: let it, before the clock moves
     first->store(true);
     env_.runFor(1);  // the poll releases the queue, which is then idle
     queue_.async(quick("B"));

@@ -20,7 +20,9 @@
 #include "platform/ui/SideMenuViewController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewControllerRegistry.h"
 #include "platform/ui/Window.h"
+#include "tests/app/shell/StandInScreen.h"
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestRuntime.h"
 
@@ -46,6 +48,11 @@ protected:
         pinFonts();
         kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
         ZVScreenRegistration::registerScreens();
+        // These tests run without a network: the statistics and shops-around tabs are stand-ins.
+        for (const char* name : {"ZVLineChartViewController", "ZVAroundShopViewController"}) {
+            kit::ViewControllerRegistry::shared().registerClass(
+                name, [name] { return std::make_shared<StandInScreen>(name, true); });
+        }
         app.window()->setBackgroundColor(kit::Color::white());
         app.window()->makeKeyAndVisible();
         // The status bar shows the local time: left out of the pictures.

@@ -106,6 +106,18 @@ TEST_F(RunLoopTest, ScopedTimerCancelsWithItsOwner) {
     EXPECT_TRUE(log_.empty());
 }
 
+// A cancelled timer whose task holds the last reference to an owner of another timer: the loop
+// lets go of that task when it clears the timer away, and the owner's destructor cancels its own
+// timer on the same loop. That must neither deadlock nor leave the owner's timer to fire.
+TEST_F(RunLoopTest, ACancelledTaskMayOwnTheLastHolderOfAnotherTimer) {
+    auto owner = std::make_shared<ScopedTimer>(loop_.postAfter(seconds(2), record("owner's")));
+    ScopedTimer outer(loop_.postAfter(seconds(1), [owner] {}));
+    owner.reset();
+    outer = ScopedTimer();  // cancelled: the loop now holds the only reference to the owner
+    loop_.runFor(seconds(3));
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(RunLoopTest, SelfRepostingTaskIsBoundedNotEndless) {
     std::function<void()> again = [&] { loop_.post(again); };
     loop_.post(again);

@@ -240,5 +240,24 @@ TEST_F(ApplicationLife, OnlyWebAddressesAreOpenedEachAsOneArgument) {
     EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/app.apk?a=1&b=2"}));
 }
 
+TEST_F(ApplicationLife, TheStatusBarTurnsWithTheOrientationAndTheHostHears) {
+    std::vector<InterfaceOrientation> heard;
+    const auto turning = app.observeStatusBarOrientation([&heard](InterfaceOrientation o) { heard.push_back(o); });
+    const auto& bar = *app.statusBar();
+    app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(app.statusBarOrientation(), InterfaceOrientation::LandscapeRight);
+    // Down the right edge of the portrait window, its own width the window's height.
+    EXPECT_EQ(bar.bounds().size, (Size{667, StatusBar::kHeight}));
+    const Point top = bar.convertPointToView({0, 0}, app.window().get());
+    EXPECT_NEAR(top.x, 375, 1e-9);
+    EXPECT_NEAR(top.y, 0, 1e-9);
+    app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);  // no change: nothing heard
+    app.setStatusBarOrientation(InterfaceOrientation::Portrait);
+    EXPECT_EQ(bar.frame(), Rect(0, 0, 375, StatusBar::kHeight));
+    EXPECT_EQ(heard, (std::vector<InterfaceOrientation>{InterfaceOrientation::LandscapeRight,
+                                                        InterfaceOrientation::Portrait}));
+}
+
+
 }  // namespace
 }  // namespace kit::test

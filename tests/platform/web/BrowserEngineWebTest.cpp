@@ -4,6 +4,7 @@
 #include "tests/platform/web/RecordingWebDelegate.h"
 
 #include "platform/core/Settings.h"
+#include "tests/platform/web/ProcessGroupMemory.h"
 #include "tests/support/SandboxFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,30 +40,6 @@ SandboxFixture::Options pagesOptions() {
         });
     };
     return options;
-}
-
-// The resident memory of the browser's whole process group, in kilobytes.
-long residentKilobytes(pid_t group) {
-    long total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        std::string state;
-        long parent = 0, pgrp = 0;
-        fields >> state >> parent >> pgrp;
-        if (pgrp != group) continue;
-        std::ifstream status(entry.path() / "status");
-        while (std::getline(status, line)) {
-            if (line.rfind("VmRSS:", 0) == 0) total += std::stol(line.substr(6));
-        }
-    }
-    return total;
 }
 
 class BrowserEngineWebTest : public ::testing::Test {
@@ -110,7 +85,7 @@ TEST_F(BrowserEngineWebTest, APageLoadsOverHttpsDrawsAndItsNativeLinkLoadsNothin
     EXPECT_EQ(view->pageImage()->size(), (kit::Size{375, 603}));
     std::printf("web: load to first drawn page %.0f ms; browser resident memory %ld kB\n",
                 std::chrono::duration<double, std::milli>(drawn - started).count(),
-                residentKilobytes(engine->processId()));
+                zova::test::processGroupResidentKilobytes(engine->processId()));
 
     // A tap on the link: decided with its full address as a link, and nothing loads.
     engine->tap({100, 100});

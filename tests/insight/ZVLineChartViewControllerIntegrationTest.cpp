@@ -1,0 +1,194 @@
+#include "insight/ZVLineChartViewController.h"
+
+#include "foundation/state/ZVParamModel.h"
+#include "foundation/ui/UIColor+ZV.h"
+#include "insight/ZVChartBottomView.h"
+#include "insight/ZVLineChart.h"
+#include "platform/core/Text.h"
+#include "platform/graphics/ImageCatalog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RollingCounterView.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/selection/SelectionSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+using zova::test::SelectionSession;
+
+class ZVLineChartViewControllerIntegrationTest : public ::testing::Test {
+protected:
+    ZVLineChartViewControllerIntegrationTest() {
+        kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
+    }
+    ~ZVLineChartViewControllerIntegrationTest() override {
+        screen_.reset();
+        kit::ImageCatalog::shared().setSearchPaths({});
+    }
+
+    // Opens the screen on the selection and waits until every statistic has answered.
+    void open(const std::string& cityPath, const std::string& catePath, std::size_t statistics) {
+        const auto param = ZVParamModel::sharedParamModel();
+        param->setCityFullPath(cityPath);
+        param->setCateFullPath(catePath);
+        screen_ = std::make_shared<ZVLineChartViewController>();
+        screen_->loadViewIfNeeded();
+        ASSERT_TRUE(session_.env().runUntil([&] { return statisticsAnswered() >= statistics; }));
+        session_.settle(session_.sandbox().server().exchanges().size());
+    }
+
+    std::size_t statisticsAnswered() {
+        const auto& exchanges = session_.sandbox().server().exchanges();
+        return static_cast<std::size_t>(std::count_if(exchanges.begin(), exchanges.end(), [](const auto& exchange) {
+            return exchange.status != 0 && (kit::contains(exchange.target, "/pv/") ||
+                                            kit::contains(exchange.target, "/resumenum/"));
+        }));
+    }
+
+    std::vector<std::string> statisticTargets() {
+        std::vector<std::string> targets;
+        for (const auto& exchange : session_.sandbox().server().exchanges()) {
+            if (kit::contains(exchange.target, "/pv/") || kit::contains(exchange.target, "/resumenum/")) {
+                targets.push_back(exchange.target);
+            }
+        }
+        return targets;
+    }
+
+    // Whether one of the statistics requests went to the address part.
+    bool sent(const std::string& part) {
+        const auto targets = statisticTargets();
+        return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return kit::contains(target, part); });
+    }
+
+    long counter(ZVTrendCounter which) const { return screen_->counter(which)->value(); }
+
+    SelectionSession session_;
+    std::shared_ptr<ZVLineChartViewController> screen_;
+};
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, YellowPagesShowTrafficMembersAndThePiePage) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    EXPECT_EQ(statisticTargets().size(), 2u);
+    EXPECT_TRUE(sent("api/phone/pv/daypv/100001/1,0/8601/"));
+    EXPECT_TRUE(sent("api/phone/pv/avercomparepv/100001/1,0/8601/"));
+
+    const auto& statistics = *screen_->statistics();
+    ASSERT_EQ(statistics.xTitileArray.size(), 90u);
+    ASSERT_EQ(statistics.yValueArrays.size(), 2u);
+    EXPECT_EQ(statistics.yValueArrays[0].size(), 90u);
+    EXPECT_EQ(screen_->lineChart()->xLabelsArr().size(), 90u);
+    EXPECT_EQ(screen_->lineChartvip()->pointsArr().size(), 2u);  // both member series drawn
+    EXPECT_FALSE(screen_->monthButtons().empty());
+    EXPECT_EQ(screen_->contentView()->contentSize().height, 3 * screen_->view()->bounds().size.height);
+    ASSERT_TRUE(screen_->chartBottomView());
+    EXPECT_FALSE(screen_->chartBottomView()->titleLBArray().empty());
+    EXPECT_GT(counter(ZVTrendCounter::MemberRight), 0);
+
+    // The default selection of the newest day splits its page views into PC and mobile.
+    session_.env().runFor(ZVLineChart::kDefaultSelectionDelay + 0.1);
+    const double total = kit::doubleValue(statistics.yValueArrays[0].back());
+    const double mobile = kit::doubleValue(statistics.yValueArrays[1].back());
+    EXPECT_EQ(counter(ZVTrendCounter::TrafficLeft), static_cast<long>(total - mobile));
+    EXPECT_EQ(counter(ZVTrendCounter::TrafficRight), static_cast<long>(mobile));
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, RecruitmentShowsResumesOnTwoPages) {
+    ASSERT_TRUE(session_.signInRecruitment());
+    open("2", "9224,9225", 4);
+    EXPECT_EQ(statisticTargets().size(), 4u);
+    for (const char* part : {"pv/daypv/", "resumenum/active/", "resumenum/delivery/", "resumenum/avercompare/"}) {
+        EXPECT_TRUE(sent(std::string(part) + "100002/2/9224,9225,0/")) << part;
+    }
+    EXPECT_FALSE(screen_->chartBottomView());
+    EXPECT_EQ(screen_->contentView()->contentSize().height, 2 * screen_->view()->bounds().size.height);
+    const auto& statistics = *screen_->statistics();
+    ASSERT_FALSE(statistics.activeResumeData.empty());
+    ASSERT_FALSE(statistics.xTitileArrayvip.empty());
+    EXPECT_EQ(statistics.xDisTitileArrayvip, statistics.xTitileArrayvip);
+
+    session_.env().runFor(ZVLineChart::kDefaultSelectionDelay + 0.1);
+    const auto& newest = statistics.xTitileArray.back();
+    for (const auto& row : statistics.activeResumeData) {
+        if (row->rptDate == newest) {
+            EXPECT_EQ(counter(ZVTrendCounter::TrafficLeft), kit::intValue(row->resumeNum));
+        }
+    }
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, AFailedStatisticEmptiesItsChartAndOffersARetry) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "1234567", 2);  // a category the server does not know
+    const auto& statistics = *screen_->statistics();
+    EXPECT_TRUE(statistics.yValueArrays.empty());
+    EXPECT_TRUE(statistics.yValueArraysvip.empty());
+    EXPECT_TRUE(screen_->lineChart()->pointsArr().empty());
+    EXPECT_EQ(counter(ZVTrendCounter::TrafficLeft), 0);
+    EXPECT_EQ(counter(ZVTrendCounter::MemberLeft), 0);
+
+    // The filter bar's next choice asks again, and the charts fill.
+    ZVParamModel::sharedParamModel()->setCateFullPath(std::string("8601"));
+    screen_->topBarViewTitleFilter();
+    ASSERT_TRUE(session_.env().runUntil([&] { return statisticsAnswered() >= 4; }));
+    session_.settle(session_.sandbox().server().exchanges().size());
+    EXPECT_EQ(screen_->statistics()->xTitileArray.size(), 90u);
+    EXPECT_FALSE(screen_->lineChart()->pointsArr().empty());
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, LandscapeAndBackKeepThePageAndTheSeries) {
+    ASSERT_TRUE(session_.signInRecruitment());
+    open("2", "9224,9225", 4);
+    const auto& statistics = *screen_->statistics();
+    const auto traffic = statistics.yValueArrays;
+    const auto members = statistics.yValueArraysvip;
+    const double h = screen_->view()->bounds().size.height;
+    ASSERT_EQ(screen_->contentView()->contentOffset().y, h);
+
+    screen_->changeOrigen(*screen_->changeOrigenButton());
+    EXPECT_EQ(screen_->screenOrientation(), 1);
+    EXPECT_EQ(screen_->turningView()->bounds().size, (kit::Size{667, 375}));
+    EXPECT_EQ(screen_->changeOrigen1Button()->tag(), ZVLineChartViewController::kLandscapeTag);
+    EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
+    EXPECT_EQ(screen_->lineChart()->bounds().size, (kit::Size{13 * 375, 320}));
+    EXPECT_EQ(screen_->contentView()->contentOffset().y, 375);  // still the traffic page
+
+    // The other page's button turns the screen back as well.
+    screen_->changeOrigen(*screen_->changeOrigen1Button());
+    EXPECT_EQ(screen_->screenOrientation(), 0);
+    EXPECT_EQ(screen_->turningView()->frame(), screen_->view()->bounds());
+    EXPECT_EQ(screen_->contentView()->contentOffset().y, h);
+    EXPECT_EQ(screen_->lineChartvip()->unitString(), "单位(个)");
+    EXPECT_EQ(statistics.yValueArrays, traffic);
+    EXPECT_EQ(statistics.yValueArraysvip, members);
+    EXPECT_EQ(screen_->showView2()->contentOffset().x, 12 * 375);
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, MonthTapsScrollTheChartAndFollowTheSelection) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    const auto& buttons = screen_->monthButtons();
+    ASSERT_GE(buttons.size(), 3u);
+    buttons[1]->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    session_.env().runFor(1);
+    const auto entries = ZVLineChartViewController::monthEntries(screen_->statistics()->xTitileArray);
+    const auto expected = ZVLineChartViewController::monthOffset(entries, static_cast<int>(buttons[1]->tag()), 4775, 375);
+    ASSERT_TRUE(expected);
+    EXPECT_NEAR(screen_->showView2()->contentOffset().x, *expected, 0.5);
+    const auto highlighted = ZV::colorWithHexString("#3E7793");
+    EXPECT_EQ(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
+    EXPECT_NE(buttons[0]->titleColorForState(kit::ControlState::Normal), highlighted);
+
+    // Selecting the newest day highlights its month instead.
+    session_.env().runFor(ZVLineChart::kDefaultSelectionDelay);
+    EXPECT_EQ(buttons.back()->titleColorForState(kit::ControlState::Normal), highlighted);
+    EXPECT_NE(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
+}
+
+}  // namespace
