@@ -89,9 +89,9 @@ void ZVShopMapView::layoutSubviews() {
     ZVBaseView::layoutSubviews();
     const kit::Size size = bounds().size;
     mapView().setFrame(bounds());
+    // The order stays as the subviews came (the map, the locate button, the sheet): reordering here
+    // would ask for another layout pass every frame.
     myPosiButton()->setFrame({15, size.height - 25 - kLocateButtonSize, kLocateButtonSize, kLocateButtonSize});
-    bringSubviewToFront(myPosi_.get());
-    if (shopView_) bringSubviewToFront(shopView_.get());
 }
 
 const std::shared_ptr<kit::Button>& ZVShopMapView::myPosiButton() {

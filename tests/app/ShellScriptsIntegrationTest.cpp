@@ -37,8 +37,15 @@ protected:
         kit::Log::setSink(previousSink_);
     }
 
+    // Signing in selects a city, whose offline map then downloads: a small one here.
+    static zova::test::SandboxFixture::Options smallOfflineMaps() {
+        zova::test::SandboxFixture::Options options;
+        options.settingsPatch = {{"map", {{"offlineRadiusKm", 0.2}}}};
+        return options;
+    }
+
     // The sandbox, with the client's shared state reset around the test.
-    zova::test::SelectionSession session_;
+    zova::test::SelectionSession session_{smallOfflineMaps()};
     std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
     kit::Application app_{delegate_};
     kit::HeadlessHost host_{app_.window(), session_.env().loop(), session_.env().clock()};

@@ -12,8 +12,10 @@
 #include "insight/map/ZVShopView.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/layers/Layer.h"
 #include "platform/map/MapView.h"
 #include "platform/services/LocationService.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
@@ -199,6 +201,21 @@ TEST_F(ShopsAroundIntegrationTest, TheSheetListsSeveralShopsAndOpensOneStraightO
     env().runFor(1);
     EXPECT_EQ(owner->dismissed, 1);
     EXPECT_DOUBLE_EQ(sheet->frame().origin.y, 553);
+    session_.settle(0);
+}
+
+TEST_F(ShopsAroundIntegrationTest, ALaidOutShopMapAsksForNoFurtherLayout) {
+    const auto view = ZVShopMapView::init();
+    view->setFrame({0, 0, 375, 553});
+    view->setUserType(2);  // makes the sheet, which lies below the map until a pin is chosen
+    view->layoutIfNeeded();
+    // Were a pass to reorder the subviews, every frame would lay the view out again.
+    EXPECT_FALSE(view->layer().needsLayout());
+    const auto& subviews = view->subviews();
+    ASSERT_EQ(subviews.size(), 3u);
+    EXPECT_EQ(subviews[0].get(), &view->mapView());
+    EXPECT_EQ(subviews[1].get(), view->myPosiButton().get());
+    EXPECT_EQ(subviews[2].get(), view->shopView().get());
     session_.settle(0);
 }
 
