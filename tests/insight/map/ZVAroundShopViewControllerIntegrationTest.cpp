@@ -35,7 +35,9 @@ const kit::Coordinate2D kFix{39.908692, 116.397477};
 
 zova::test::SandboxFixture::Options withLocation() {
     zova::test::SandboxFixture::Options options;
-    options.settingsPatch = {{"location", {{"latitude", kFix.latitude}, {"longitude", kFix.longitude}}}};
+    // The geocoded city's offline map downloads in the background: a small one.
+    options.settingsPatch = {{"location", {{"latitude", kFix.latitude}, {"longitude", kFix.longitude}}},
+                             {"map", {{"offlineRadiusKm", 0.2}}}};
     return options;
 }
 
@@ -130,6 +132,11 @@ TEST_F(ShopsAroundIntegrationTest, LoadsTheShopsAroundTheUserAndPinsThemInCluste
     screen_->didSelectedUserType(2);
     ASSERT_TRUE(env().runUntil([&] { return peersTargets().size() > before; }));
     EXPECT_NE(peersTargets().back().find("/2/"), std::string::npos) << peersTargets().back();
+    // The server has answered; the reply reaches the screen when it reaches it.
+    ASSERT_TRUE(env().runUntil([&] {
+        const auto& shops = screen_->modelArray();
+        return !shops.empty() && shops.front()->userType == 2;
+    }));
     session_.settle(0);
     for (const auto& shop : screen_->modelArray()) EXPECT_EQ(shop->userType, 2);
 }
