@@ -1,13 +1,13 @@
 #include "app/ZVScreenRegistration.h"
 
 #include "app/AppDelegate.h"
-#include "app/ZVPendingScreen.h"
 #include "app/shell/ZVUpLoadViewController.h"
 #include "crm/ZVCRMDetailController.h"
 #include "crm/ZVCRMListController.h"
 #include "crm/ZVChargeViewController.h"
 #include "crm/ZVMyContractViewController.h"
 #include "insight/ZVLineChartViewController.h"
+#include "insight/map/ZVAroundShopViewController.h"
 #include "platform/ui/ViewControllerRegistry.h"
 #include "services/ZVArbitrationCheckController.h"
 #include "services/ZVCardViewController.h"
@@ -45,7 +45,8 @@ void registerScreens() {
     registry.registerClass<ZVArbitrationCheckController>(ZVArbitrationCheckController::kClassName);
     ZVServicesShell::install(std::make_shared<ZVRegisteredServicesShell>());
 
-    // The CRM home's web screens; the application keeps the page they report as the current one.
+    // The CRM home's web screens and the shops around; the application keeps the page they report
+    // as the current one.
     const auto reportPage = [](const std::string& page) {
         if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(page);
     };
@@ -57,6 +58,11 @@ void registerScreens() {
     registry.registerClass(ZVChargeViewController::kClassName, [reportPage] {
         auto screen = std::make_shared<ZVChargeViewController>();
         screen->setPageReporter(reportPage);
+        return screen;
+    });
+    registry.registerClass(ZVAroundShopViewController::kClassName, [reportPage] {
+        auto screen = std::make_shared<ZVAroundShopViewController>();
+        screen->setCurrentPageHandler(reportPage);
         return screen;
     });
     registry.registerClass(ZVLineChartViewController::kClassName, [] {
@@ -71,19 +77,6 @@ void registerScreens() {
     });
     registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
     registry.registerClass<ZVCRMDetailController>(ZVCRMDetailController::kClassName);
-
-    // Stand-ins, each replaced by its screen when that screen comes.
-    const struct {
-        const char* name;
-        bool opensSideMenu;
-    } pending[] = {
-        {"ZVAroundShopViewController", true},
-    };
-    for (const auto& entry : pending) {
-        registry.registerClass(entry.name, [name = std::string(entry.name), menu = entry.opensSideMenu] {
-            return std::make_shared<ZVPendingScreen>(name, menu);
-        });
-    }
 }
 
 }  // namespace ZVScreenRegistration

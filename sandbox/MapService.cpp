@@ -71,21 +71,23 @@ kit::Json MapService::reverseGeocode(double latitude, double longitude) const {
         districts.emplace_back(ShopDirectory::distanceKm(latitude, longitude, district.lat, district.lon), &district);
     }
     std::sort(districts.begin(), districts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Places are named with their administrative suffix, as geocoders name them ("北京市").
+    const std::string city = nearest->name + "市";
     kit::Json pois = kit::Json::array();
     for (std::size_t i = 0; i < districts.size() && i < kPois; ++i) {
         const auto& [km, district] = districts[i];
         pois.push_back({{"name", district->name},
-                        {"city", nearest->name},
+                        {"city", city},
                         {"lat", district->lat},
                         {"lon", district->lon},
                         {"distance", std::round(km * 1000)}});
     }
     const std::string district = districts.empty() ? std::string() : districts.front().second->name;
     return {{"status", 0},
-            {"city", nearest->name},
+            {"city", city},
             {"cityId", nearest->id},
             {"district", district},
-            {"address", nearest->name + district},
+            {"address", city + district},
             {"pois", pois}};
 }
 

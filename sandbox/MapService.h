@@ -14,7 +14,8 @@ class SandboxServer;
 
 // The sandbox's map services, plain http(s) exchanges without a token:
 //   GET map/tiles/<z>/<x>/<y>.png    a raster tile (MapTileRenderer)
-//   GET map/geocode/<lat>,<lon>      the city and district there, with nearby places:
+//   GET map/geocode/<lat>,<lon>      the city (named with its suffix, "北京市") and district there,
+//                                    with nearby places:
 //       {"status": 0, "city", "cityId", "district", "address", "pois": [{"name", "city", "lat",
 //        "lon", "distance"}]}; {"status": 1} when no sample city lies within kReachKm;
 //       400 with {"status": 2} for an element that is not two decimal numbers in range.

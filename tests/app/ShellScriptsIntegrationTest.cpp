@@ -37,8 +37,15 @@ protected:
         kit::Log::setSink(previousSink_);
     }
 
+    // Signing in selects a city, whose offline map then downloads: a small one here.
+    static zova::test::SandboxFixture::Options smallOfflineMaps() {
+        zova::test::SandboxFixture::Options options;
+        options.settingsPatch = {{"map", {{"offlineRadiusKm", 0.2}}}};
+        return options;
+    }
+
     // The sandbox, with the client's shared state reset around the test.
-    zova::test::SelectionSession session_;
+    zova::test::SelectionSession session_{smallOfflineMaps()};
     std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
     kit::Application app_{delegate_};
     kit::HeadlessHost host_{app_.window(), session_.env().loop(), session_.env().clock()};
@@ -58,7 +65,8 @@ TEST_P(ShellScriptsIntegrationTest, RunsToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ShellScriptsIntegrationTest,
                          ::testing::Values("sign-in-and-out.zscript", "wrong-password.zscript", "data-trends.zscript",
-                                           "crm-pool-and-input.zscript", "crm-detail-and-release.zscript"),
+                                           "crm-pool-and-input.zscript", "crm-detail-and-release.zscript",
+                                           "shops-around.zscript"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));

@@ -49,7 +49,8 @@ TEST_F(MapServiceTest, ReverseGeocodesToTheNearestCityAndItsDistricts) {
     const auto near = kit::parseJson(get(service(), {"39.928800,116.416400"}, false).body);
     ASSERT_TRUE(near);
     EXPECT_EQ((*near)["status"], 0);
-    EXPECT_EQ((*near)["city"], "北京");
+    EXPECT_EQ((*near)["city"], "北京市");
+    EXPECT_EQ((*near)["pois"][0]["city"], "北京市");
     EXPECT_EQ((*near)["district"], "东城区");
     ASSERT_EQ((*near)["pois"].size(), MapService::kPois);
     EXPECT_EQ((*near)["pois"][0]["distance"], 0);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/ZVPendingScreen.h"
 #include "app/ZVScreenRegistration.h"
 #include "app/shell/ZVLeftMenuViewController.h"
 #include "app/shell/ZVTabBarController.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewControllerRegistry.h"
 #include "platform/ui/Window.h"
+#include "tests/app/shell/StandInScreen.h"
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestRuntime.h"
 
@@ -48,9 +48,11 @@ protected:
         pinFonts();
         kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
         ZVScreenRegistration::registerScreens();
-        // These tests run without a network: the first tab's statistics screen stays a stand-in.
-        kit::ViewControllerRegistry::shared().registerClass(
-            "ZVLineChartViewController", [] { return std::make_shared<ZVPendingScreen>("ZVLineChartViewController", true); });
+        // These tests run without a network: the statistics and shops-around tabs are stand-ins.
+        for (const char* name : {"ZVLineChartViewController", "ZVAroundShopViewController"}) {
+            kit::ViewControllerRegistry::shared().registerClass(
+                name, [name] { return std::make_shared<StandInScreen>(name, true); });
+        }
         app.window()->setBackgroundColor(kit::Color::white());
         app.window()->makeKeyAndVisible();
         // The status bar shows the local time: left out of the pictures.

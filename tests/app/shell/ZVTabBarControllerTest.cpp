@@ -1,6 +1,5 @@
 #include "app/shell/ZVTabBarController.h"
 
-#include "app/ZVPendingScreen.h"
 #include "app/shell/ZVModalView.h"
 #include "app/shell/ZVNavigationController.h"
 #include "foundation/ui/FCXPathMenu.h"
@@ -45,7 +44,7 @@ protected:
         const auto& item = screen.navigationItem()->leftBarButtonItem();
         auto* const button = item ? dynamic_cast<kit::Button*>(item->customView().get()) : nullptr;
         // A tab's root may carry the menu button instead.
-        return button && button->tag() != ZVPendingScreen::kMenuButtonTag ? button : nullptr;
+        return button && button->tag() != StandInScreen::kMenuButtonTag ? button : nullptr;
     }
 };
 
@@ -92,7 +91,7 @@ TEST_F(ZVTabBarControllerTest, ATabTapSendsTheEventOfTheScreenOnTopOfItsStack) {
     tapTab(2);
     tapTab(0);
     tapTab(0);  // the tab already shown sends again
-    tab(0)->pushViewController(std::make_shared<ZVPendingScreen>("ZVCardViewController"), false);
+    tab(0)->pushViewController(std::make_shared<StandInScreen>("ZVCardViewController"), false);
     tapTab(0);  // a deeper screen sends nothing
     EXPECT_EQ(events(), (std::vector<std::string>{"btn_click_nearbyBusiness_pageView", "btn_click_dataTrends_pageView",
                                                   "btn_click_dataTrends_pageView"}));

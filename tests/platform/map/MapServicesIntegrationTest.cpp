@@ -55,7 +55,7 @@ TEST(MapServicesIntegrationTest, TheGeocoderAnswersEachRequestFromTheSandbox) {
     ASSERT_EQ(answers->answers.size(), 2u);
     for (const auto& [result, error] : answers->answers) {
         if (error == ReverseGeocoder::kNoError) {
-            EXPECT_EQ(result.addressDetail.city, "上海");
+            EXPECT_EQ(result.addressDetail.city, "上海市");
             EXPECT_EQ(result.addressDetail.district, "黄浦区");
             EXPECT_FALSE(result.poiList.empty());
         } else {

@@ -1,5 +1,6 @@
-#include "app/ZVPendingScreen.h"
+#pragma once
 
+#include "foundation/ui/ZVBaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -8,18 +9,34 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SideMenuViewController.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
-ZVPendingScreen::ZVPendingScreen(std::string standsFor, bool opensSideMenu)
-    : standsFor_(std::move(standsFor)), opensSideMenu_(opensSideMenu) {}
+#include <memory>
+#include <string>
+#include <utility>
 
-void ZVPendingScreen::viewDidLoad() {
-    ZVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::white());
-    if (!titleText().empty()) {
-        createNavigationView();
-        if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-    }
-    if (opensSideMenu_) {
+namespace zova::test {
+
+// A screen standing in for one of the client's own, for the shell's tests that run without a
+// network: it answers to that screen's class name (which the tab bar reads to choose a tab's
+// analytics event) and shows only the title its navigation stack gives it. A main screen's stand-in
+// also carries the menu button that opens the side menu, tagged as the CRM home's is. Main thread
+// only.
+class StandInScreen : public ZVBaseViewController {
+public:
+    static constexpr const char* kMenuImageName = "ICON-Menu";
+    static constexpr long kMenuButtonTag = 2001;
+
+    explicit StandInScreen(std::string standsFor, bool opensSideMenu = false)
+        : standsFor_(std::move(standsFor)), opensSideMenu_(opensSideMenu) {}
+
+    std::string className() const override { return standsFor_; }
+
+protected:
+    void viewDidLoad() override {
+        ZVBaseViewController::viewDidLoad();
+        view()->setBackgroundColor(kit::Color::white());
+        if (!opensSideMenu_) return;
         // The title on the shell's black bars.
         if (const auto navigation = navigationController()) {
             navigation->navigationBar()->setTitleTextAttributes({std::nullopt, kit::Color::white()});
@@ -40,4 +57,10 @@ void ZVPendingScreen::viewDidLoad() {
             kit::ControlEvents::TouchUpInside);
         navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
     }
-}
+
+private:
+    std::string standsFor_;
+    bool opensSideMenu_;
+};
+
+}  // namespace zova::test
