@@ -36,23 +36,7 @@ void ZVCRMListController::viewWillDisappear(bool animated) {
 }
 
 void ZVCRMListController::configNavBar() {
-    if (const auto navigation = navigationController()) {
-        navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
-    }
-    if (navigationItem()->leftBarButtonItem()) return;
-    auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, kit::Rect{0, 20, 44, 44});
-    button->setImage(kit::Image::named(kMenuImageName), kit::ControlState::Normal);
-    button->setTag(kMenuButtonTag);
-    const std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-    button->addTarget(
-        [weakSelf](kit::Control&) {
-            const auto self = weakSelf.lock();
-            if (const auto container = self ? self->sideMenuViewController() : nullptr) {
-                container->presentLeftMenuViewController();
-            }
-        },
-        kit::ControlEvents::TouchUpInside);
-    navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
+    configTabNavigationBar();
 }
 
 void ZVCRMListController::setupData() {

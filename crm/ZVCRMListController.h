@@ -23,10 +23,7 @@ class ZVCRMListController : public ZVBaseViewController,
 public:
     static constexpr const char* kClassName = "ZVCRMListController";
     static constexpr const char* kPageName = "page_view_crm";
-    static constexpr const char* kMenuImageName = "ICON-Menu";
     static constexpr const char* kBackgroundImageName = "background";
-    // The menu button's tag, by which automation scripts find it.
-    static constexpr long kMenuButtonTag = 2001;
     static constexpr unsigned kItemCount = 9;
 
     std::string className() const override { return kClassName; }

@@ -144,22 +144,8 @@ void ZVLineChartViewController::viewWillDisappear(bool animated) {
 }
 
 void ZVLineChartViewController::configNavBar() {
-    const auto navigation = navigationController();
-    if (!navigation) return;
-    navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
-    auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, kit::Rect{0, 20, 44, 44});
-    button->setImage(kit::Image::named("ICON-Menu"), kit::ControlState::Normal);
-    button->setTag(kMenuButtonTag);
-    const std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak](kit::Control&) {
-            const auto self = weak.lock();
-            if (const auto container = self ? self->sideMenuViewController() : nullptr) {
-                container->presentLeftMenuViewController();
-            }
-        },
-        kit::ControlEvents::TouchUpInside);
-    navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
+    if (!navigationController()) return;
+    configTabNavigationBar();
 }
 
 void ZVLineChartViewController::createShowLabel() {

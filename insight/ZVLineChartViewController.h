@@ -46,7 +46,6 @@ public:
     static constexpr const char* kPageName = "page_view_dataTrends";
     static constexpr long kTrafficChartTag = 100;
     static constexpr long kMemberChartTag = 101;
-    static constexpr long kMenuButtonTag = 2001;  // the shell's tag of a tab's side-menu button
     static constexpr long kPortraitTag = 100;
     static constexpr long kLandscapeTag = 101;
 

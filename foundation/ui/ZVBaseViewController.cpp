@@ -1,9 +1,14 @@
 #include "foundation/ui/ZVBaseViewController.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SideMenuViewController.h"
 #include "platform/ui/View.h"
 
 const std::shared_ptr<ZVParamModel>& ZVBaseViewController::param() {
@@ -57,3 +62,23 @@ void ZVBaseViewController::createNavigationView() {
 void ZVBaseViewController::returnBack(kit::Button*) { dismissViewControllerAnimated(true); }
 
 void ZVBaseViewController::hideNavigationView(bool) {}
+
+void ZVBaseViewController::configTabNavigationBar() {
+    if (const auto navigation = navigationController()) {
+        navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
+    }
+    if (navigationItem()->leftBarButtonItem()) return;
+    auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, kit::Rect{0, 20, 44, 44});
+    button->setImage(kit::Image::named(kMenuImageName), kit::ControlState::Normal);
+    button->setTag(kMenuButtonTag);
+    const std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
+    button->addTarget(
+        [weakSelf](kit::Control&) {
+            const auto self = weakSelf.lock();
+            if (const auto container = self ? self->sideMenuViewController() : nullptr) {
+                container->presentLeftMenuViewController();
+            }
+        },
+        kit::ControlEvents::TouchUpInside);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
+}

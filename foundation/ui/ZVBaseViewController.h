@@ -18,6 +18,8 @@ class View;
 class ZVBaseViewController : public kit::ViewController {
 public:
     static constexpr const char* kBackImageName = "ICON-Back";
+    static constexpr const char* kMenuImageName = "ICON-Menu";
+    static constexpr long kMenuButtonTag = 2001;  // the shell's tag of a tab's side-menu button
     static constexpr double kBarHeight = 64;
     static constexpr double kTitleWidth = 150;
 
@@ -44,6 +46,11 @@ public:
     virtual void returnBack(kit::Button* sender);
     // Nothing here; screens that turn override it.
     virtual void hideNavigationView(bool hidden);
+
+    // A tab's bar in the shell: white 17-point titles on the navigation bar, and at its left the
+    // side-menu button (the menu image, 44 points, kMenuButtonTag), put on once, whose tap opens
+    // the side menu of the container the screen is in.
+    void configTabNavigationBar();
 
 protected:
     // Content no longer extends under the bars.

@@ -29,7 +29,6 @@ class ZVAroundShopViewController : public ZVBaseViewController,
 public:
     static constexpr const char* kClassName = "ZVAroundShopViewController";
     static constexpr const char* kPageName = "page_view_nearbyBusiness";
-    static constexpr const char* kMenuImageName = "ICON-Menu";
     static constexpr double kBarHeight = 50;
 
     using PageHandler = std::function<void(const std::string& page)>;
