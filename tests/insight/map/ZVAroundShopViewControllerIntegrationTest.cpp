@@ -14,6 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/layers/Layer.h"
 #include "platform/map/MapView.h"
+#include "platform/net/URLSession.h"
 #include "platform/services/LocationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,13 @@ protected:
 
     zova::test::TestRuntime& env() { return session_.env(); }
 
+    // Waits until whatever the first load set going (the geocoder's answer and the reload it may
+    // start, tiles) has come back and been handled.
+    void settleRequests() {
+        ASSERT_TRUE(env().runUntil([] { return kit::URLSession::shared().requestsInFlight() == 0; }));
+        session_.settle(0);
+    }
+
     std::vector<std::string> peersTargets() {
         std::vector<std::string> targets;
         for (const auto& exchange : session_.sandbox().server().exchanges()) {
@@ -109,7 +118,7 @@ TEST_F(ShopsAroundIntegrationTest, LoadsTheShopsAroundTheUserAndPinsThemInCluste
     screen_->beginAppearanceTransition(true, false);
     screen_->endAppearanceTransition();
     ASSERT_TRUE(env().runUntil([&] { return !screen_->modelArray().empty() && clusterPins() > 0; }));
-    session_.settle(0);
+    settleRequests();
 
     auto& map = *ZVMap::sharedMap();
     EXPECT_EQ(map.centerCoord(), kFix);  // the fix centred the map
@@ -130,8 +139,12 @@ TEST_F(ShopsAroundIntegrationTest, LoadsTheShopsAroundTheUserAndPinsThemInCluste
     // The member filter: non-members only from now on, the map on the city's centre.
     const std::size_t before = peersTargets().size();
     screen_->didSelectedUserType(2);
-    ASSERT_TRUE(env().runUntil([&] { return peersTargets().size() > before; }));
-    EXPECT_NE(peersTargets().back().find("/2/"), std::string::npos) << peersTargets().back();
+    // A reload the first load started may still come in before the filter's request.
+    ASSERT_TRUE(env().runUntil([&] {
+        const auto targets = peersTargets();
+        return std::any_of(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end(),
+                           [](const std::string& target) { return target.find("/2/") != std::string::npos; });
+    }));
     // The server has answered; the reply reaches the screen when it reaches it.
     ASSERT_TRUE(env().runUntil([&] {
         const auto& shops = screen_->modelArray();
@@ -147,7 +160,7 @@ TEST_F(ShopsAroundIntegrationTest, OnlyTheFirstMapMoveAfterAnAppearanceIsSkipped
     screen_->beginAppearanceTransition(true, false);
     screen_->endAppearanceTransition();
     ASSERT_TRUE(env().runUntil([&] { return !screen_->modelArray().empty(); }));
-    session_.settle(0);
+    settleRequests();
 
     const std::size_t before = peersTargets().size();
     screen_->requestDataWithCurrentCoordnate({39.91512, 116.40394});
