@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Rect.h"
+#include "platform/graphics/SurfacePtr.h"
 
 namespace kit {
 
@@ -40,6 +41,9 @@ private:
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
+    // The layer's content drawn, whole, into a bitmap whose top left is device pixel (x, y);
+    // nothing without memory for it.
+    SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height);
 
     GraphicsContext* context_;
     bool culling_ = false;

@@ -1,5 +1,9 @@
-// Layer shadows: the layer is drawn into a bitmap of its own, whose alpha, blurred, is painted in
-// the shadow colour below it.
+// Layer shadows: the alpha of what the layer draws, blurred, is painted in the shadow colour below
+// it. In general the layer is drawn into a bitmap of its own to read that alpha. When the layer
+// plainly paints an upright rectangle opaquely (a side menu's content, a bar with a background
+// colour), the alpha is that rectangle: its blur is the product of two blurred edge profiles, and
+// the layer is drawn straight into the context, so no offscreen drawing or two-dimensional blur
+// is needed in every frame.
 
 #include "platform/layers/Renderer.h"
 
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -71,6 +76,165 @@ void gaussianBlur(std::uint8_t* data, int width, int height, int stride, double 
     }
 }
 
+// Blurs one line of 8-bit values in place, as gaussianBlur does a plane.
+void gaussianBlurLine(std::vector<std::uint8_t>& line, double sigma) {
+    std::vector<std::uint32_t> prefix;
+    for (int boxWidth : boxWidths(sigma)) {
+        const int r = (boxWidth - 1) / 2;
+        if (r > 0) {
+            boxBlur(line.data(), 1, static_cast<int>(line.size()), 0, 1, r, prefix);
+        }
+    }
+}
+
+// The coverage, 0 to 255, of the pixels from `first` on by the interval [from, to).
+std::vector<std::uint8_t> edgeProfile(int first, int count, double from, double to) {
+    std::vector<std::uint8_t> profile(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double pixel = first + i;
+        const double covered = std::clamp(std::min(pixel + 1, to) - std::max(pixel, from), 0.0, 1.0);
+        profile[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(covered * 255));
+    }
+    return profile;
+}
+
+bool isUpright(const AffineTransform& t) {
+    constexpr double tolerance = 1e-9;
+    return (std::abs(t.b) < tolerance && std::abs(t.c) < tolerance) ||
+           (std::abs(t.a) < tolerance && std::abs(t.d) < tolerance);
+}
+
+// The unrounded opaque backgrounds of a layer and its subtree as upright rectangles in the space
+// `toCaster` maps to, each cut to `clip` (the bounds of masking layers above it, if any). Turned layers,
+// groups with opacity and subtrees under rounded masks are left out, as are layers beyond a
+// budget: a big opaque background is normally near the top of the tree.
+void collectOpaqueRects(const Layer& layer, const AffineTransform& toCaster, const std::optional<Rect>& clip,
+                        int& budget, std::vector<Rect>& out) {
+    if (--budget < 0 || !isUpright(toCaster)) {
+        return;
+    }
+    Rect bounds = toCaster.apply(layer.presentedBounds().standardized());
+    if (clip) {
+        bounds = bounds.intersection(*clip);
+    }
+    const bool rounded = layer.presentedCornerRadius() > 0;
+    if (!rounded && layer.presentedBackgroundColor().a >= 1 && !bounds.isEmpty()) {
+        out.push_back(bounds);
+    }
+    if (layer.masksToBounds() && rounded) {
+        return;
+    }
+    const std::optional<Rect> inner = layer.masksToBounds() ? std::optional<Rect>(bounds) : clip;
+    for (const auto& sublayer : layer.sublayers()) {
+        if (!sublayer->isHidden() && sublayer->presentedOpacity() >= 1) {
+            collectOpaqueRects(*sublayer, sublayer->presentedTransformToSuperlayer().concat(toCaster), inner, budget,
+                               out);
+        }
+    }
+}
+
+// Whether the rectangles together cover `rect`, all but slivers too thin to show.
+bool coverTogether(const Rect& rect, const std::vector<Rect>& covers) {
+    constexpr double sliver = 1e-6;
+    constexpr std::size_t maxPieces = 256;
+    std::vector<Rect> left{rect.standardized()};
+    std::vector<Rect> next;
+    for (const Rect& cover : covers) {
+        next.clear();
+        for (const Rect& piece : left) {
+            const Rect common = piece.intersection(cover);
+            if (common.isEmpty() || common.size.width <= sliver || common.size.height <= sliver) {
+                next.push_back(piece);
+                continue;
+            }
+            // What is left of the piece: the bands above and below the cover, and beside it.
+            const Rect parts[] = {
+                {piece.minX(), piece.minY(), piece.size.width, common.minY() - piece.minY()},
+                {piece.minX(), common.maxY(), piece.size.width, piece.maxY() - common.maxY()},
+                {piece.minX(), common.minY(), common.minX() - piece.minX(), common.size.height},
+                {common.maxX(), common.minY(), piece.maxX() - common.maxX(), common.size.height},
+            };
+            for (const Rect& part : parts) {
+                if (part.size.width > sliver && part.size.height > sliver) {
+                    next.push_back(part);
+                }
+            }
+        }
+        left.swap(next);
+        if (left.empty()) {
+            return true;
+        }
+        if (left.size() > maxPieces) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Whether the layer's drawing paints every point of `rect` (in the layer's space) opaquely, as far
+// as its backgrounds show.
+bool coversOpaquely(const Layer& layer, const Rect& rect) {
+    constexpr int layerBudget = 200;
+    int budget = layerBudget;
+    std::vector<Rect> opaque;
+    collectOpaqueRects(layer, AffineTransform::identity(), std::nullopt, budget, opaque);
+    return coverTogether(rect, opaque);
+}
+
+// The blurred alpha of the device rectangle `shape` over the mask whose top left pixel is
+// (x, y): one blurred profile across, one down, and their product.
+SurfacePtr rectangleShadowMask(const Rect& shape, int x, int y, int width, int height, double sigma) {
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> across = edgeProfile(x, width, shape.minX(), shape.maxX());
+    std::vector<std::uint8_t> down = edgeProfile(y, height, shape.minY(), shape.maxY());
+    if (sigma >= 0.5) {
+        gaussianBlurLine(across, sigma);
+        gaussianBlurLine(down, sigma);
+    }
+    cairo_surface_flush(mask.get());
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t weight = down[static_cast<std::size_t>(row)];
+        unsigned char* out = data + static_cast<std::ptrdiff_t>(row) * stride;
+        for (int column = 0; column < width; ++column) {
+            out[column] = static_cast<unsigned char>((across[static_cast<std::size_t>(column)] * weight + 127) / 255);
+        }
+    }
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
+// The alpha of `drawn`, widened by `pad` on every side and blurred.
+SurfacePtr blurredAlpha(cairo_surface_t* drawn, int pad, double sigma) {
+    const int width = cairo_image_surface_get_width(drawn);
+    const int height = cairo_image_surface_get_height(drawn);
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * pad, height + 2 * pad));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    cairo_surface_flush(mask.get());
+    const unsigned char* src = cairo_image_surface_get_data(drawn);
+    const int srcStride = cairo_image_surface_get_stride(drawn);
+    unsigned char* dst = cairo_image_surface_get_data(mask.get());
+    const int dstStride = cairo_image_surface_get_stride(mask.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * srcStride);
+        unsigned char* out = dst + static_cast<std::ptrdiff_t>(y + pad) * dstStride + pad;
+        for (int x = 0; x < width; ++x) {
+            out[x] = static_cast<unsigned char>(row[x] >> 24);
+        }
+    }
+    if (sigma >= 0.5) {
+        gaussianBlur(dst, width + 2 * pad, height + 2 * pad, dstStride, sigma);
+    }
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
 // The device-space extents of the context's clip.
 Rect deviceClip(cairo_t* cr) {
     double x0 = 0;
@@ -97,7 +261,8 @@ void Renderer::drawWithShadow(Layer& layer) {
 
     // Only content whose shadow or own pixels can reach the clip matters.
     const Rect reach = deviceClip(cr).insetBy(-(std::abs(offset.width) + pad), -(std::abs(offset.height) + pad));
-    const Rect content = ctm.apply(subtreeExtent(layer)).intersection(reach);
+    const Rect extent = subtreeExtent(layer);
+    const Rect content = ctm.apply(extent).intersection(reach);
     if (content.isEmpty()) {
         return;
     }
@@ -106,46 +271,20 @@ void Renderer::drawWithShadow(Layer& layer) {
     const int width = static_cast<int>(std::ceil(content.maxX())) - x0;
     const int height = static_cast<int>(std::ceil(content.maxY())) - y0;
 
-    SurfacePtr drawn(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * pad, height + 2 * pad));
-    if (cairo_surface_status(drawn.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+    SurfacePtr drawn;
+    SurfacePtr mask;
+    if (isUpright(ctm) && coversOpaquely(layer, extent)) {
+        mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
+    } else {
+        drawn = drawOffscreen(layer, x0, y0, width, height);
+        if (drawn) {
+            mask = blurredAlpha(drawn.get(), pad, sigma);
+        }
+    }
+    if (!mask) {
         drawContent(layer);  // no memory for the shadow: draw the layer without it
         return;
     }
-    {
-        cairo_t* sub = cairo_create(drawn.get());
-        const cairo_matrix_t m{ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx - x0, ctm.ty - y0};
-        cairo_set_matrix(sub, &m);
-        GraphicsContext subContext(sub);
-        cairo_destroy(sub);
-        // The whole content is needed for the shadow, not only the part in the redrawn area.
-        GraphicsContext* const outer = context_;
-        const bool culling = culling_;
-        context_ = &subContext;
-        culling_ = false;
-        drawContent(layer);
-        context_ = outer;
-        culling_ = culling;
-    }
-    cairo_surface_flush(drawn.get());
-
-    cairo_surface_flush(mask.get());
-    const unsigned char* src = cairo_image_surface_get_data(drawn.get());
-    const int srcStride = cairo_image_surface_get_stride(drawn.get());
-    unsigned char* dst = cairo_image_surface_get_data(mask.get());
-    const int dstStride = cairo_image_surface_get_stride(mask.get());
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * srcStride);
-        unsigned char* out = dst + static_cast<std::ptrdiff_t>(y + pad) * dstStride + pad;
-        for (int x = 0; x < width; ++x) {
-            out[x] = static_cast<unsigned char>(row[x] >> 24);
-        }
-    }
-    if (sigma >= 0.5) {
-        gaussianBlur(dst, width + 2 * pad, height + 2 * pad, dstStride, sigma);
-    }
-    cairo_surface_mark_dirty(mask.get());
 
     const Color& color = layer.presentedShadowColor();
     const double alpha = std::clamp(color.a, 0.0, 1.0) * std::clamp(layer.presentedShadowOpacity(), 0.0, 1.0);
@@ -154,9 +293,37 @@ void Renderer::drawWithShadow(Layer& layer) {
     cairo_set_source_rgba(cr, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
                           std::clamp(color.b, 0.0, 1.0), alpha);
     cairo_mask_surface(cr, mask.get(), x0 - pad + offset.width, y0 - pad + offset.height);
-    cairo_set_source_surface(cr, drawn.get(), x0, y0);
-    cairo_paint(cr);
+    if (drawn) {
+        cairo_set_source_surface(cr, drawn.get(), x0, y0);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
+    if (!drawn) {
+        drawContent(layer);
+    }
+}
+
+SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height) {
+    SurfacePtr drawn(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(drawn.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    const AffineTransform ctm = context_->ctm();
+    cairo_t* sub = cairo_create(drawn.get());
+    const cairo_matrix_t m{ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx - x, ctm.ty - y};
+    cairo_set_matrix(sub, &m);
+    GraphicsContext subContext(sub);
+    cairo_destroy(sub);
+    // The whole content is needed for the shadow, not only the part in the redrawn area.
+    GraphicsContext* const outer = context_;
+    const bool culling = culling_;
+    context_ = &subContext;
+    culling_ = false;
+    drawContent(layer);
+    context_ = outer;
+    culling_ = culling;
+    cairo_surface_flush(drawn.get());
+    return drawn;
 }
 
 }  // namespace kit

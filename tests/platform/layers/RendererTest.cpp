@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -100,6 +103,95 @@ TEST_F(RendererPixels, ShadowFollowsTheContentWithOffsetOpacityAndBlur) {
     EXPECT_LT(edge.a, 0.45);
     EXPECT_GT(at(15, 27).a, 0.0);   // the blur reaches past the sharp shadow's edge
     EXPECT_EQ(at(35, 15).a, 0.0);
+}
+
+// A layer that plainly paints an upright rectangle opaquely, itself or through sublayers, gets its
+// shadow from the rectangle's edges instead of from its drawn pixels; both ways must give the same
+// picture. A corner radius too small to see sends the reference through the drawn pixels.
+TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
+    enum class Paint { Itself, OneSublayer, TwoSublayers };
+    struct Case {
+        const char* name;
+        Rect frame;
+        double scale;
+        double radius;
+        Size offset;
+        Paint paint;
+    };
+    const Case cases[] = {
+        {"whole points", {10, 10, 16, 12}, 1, 4, {0, 3}, Paint::Itself},
+        {"fractional edges", {9.5, 10.25, 15.5, 12.75}, 1, 4, {2, -1}, Paint::Itself},
+        {"scaled", {9.5, 10.25, 15.5, 12.75}, 2, 3, {1, 2}, Paint::Itself},
+        {"sharp", {10.5, 10, 16, 12}, 1, 0, {3, 3}, Paint::Itself},
+        {"covered by an opaque sublayer", {10, 10, 16, 12}, 2, 6, {0, 4}, Paint::OneSublayer},
+        {"covered by two sublayers together", {10, 10, 16, 12}, 1, 5, {2, 2}, Paint::TwoSublayers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double w = c.frame.size.width;
+        const double h = c.frame.size.height;
+        const auto draw = [&](double cornerRadius) {
+            Layer root;
+            root.setFrame({0, 0, 40, 40});
+            auto caster = std::make_shared<Layer>();
+            caster->setFrame(c.frame);
+            caster->setShadowOpacity(0.8);
+            caster->setShadowRadius(c.radius);
+            caster->setShadowOffset(c.offset);
+            std::vector<std::shared_ptr<Layer>> painted;
+            switch (c.paint) {
+            case Paint::Itself:
+                painted = {caster};
+                break;
+            case Paint::OneSublayer:
+                painted = {filled({0, 0, w, h}, Color::white())};
+                break;
+            case Paint::TwoSublayers:
+                painted = {filled({0, 0, w, h / 3}, Color::white()), filled({0, h / 3, w, h * 2 / 3}, Color::white())};
+                break;
+            }
+            for (const auto& layer : painted) {
+                layer->setBackgroundColor(Color(0.2, 0.6, 0.9));
+                layer->setCornerRadius(cornerRadius);
+                if (layer != caster) {
+                    caster->addSublayer(layer);
+                }
+            }
+            root.addSublayer(caster);
+            render(root, {40, 40}, c.scale);
+            return image_;
+        };
+        const ImagePtr fast = draw(0);
+        const ImagePtr reference = draw(1e-4);
+        double worst = 0;
+        for (int y = 0; y < reference->pixelHeight(); ++y) {
+            for (int x = 0; x < reference->pixelWidth(); ++x) {
+                const Color a = fast->pixel(x, y);
+                const Color b = reference->pixel(x, y);
+                worst = std::max({worst, std::abs(a.a - b.a), std::abs(a.a * a.r - b.a * b.r),
+                                  std::abs(a.a * a.b - b.a * b.b)});
+            }
+        }
+        EXPECT_LE(worst, 3.0 / 255);
+    }
+}
+
+// A layer whose own extent is only partly painted keeps the shadow of what it paints.
+TEST_F(RendererPixels, APartlyPaintedLayerCastsTheShadowOfItsPaint) {
+    Layer root;
+    root.setFrame({0, 0, 40, 40});
+    auto caster = std::make_shared<Layer>();
+    caster->setFrame({10, 10, 20, 20});
+    caster->setShadowOpacity(1);
+    caster->setShadowOffset({5, 0});
+    caster->setShadowRadius(0);
+    caster->addSublayer(filled({0, 0, 20, 10}, Color::white()));
+    root.addSublayer(caster);
+
+    render(root);
+    expectColor(at(32, 12), Color::black());    // beside the painted top half
+    expectColor(at(32, 25), Color::clear());    // beside the unpainted bottom half
+    expectColor(at(20, 25), Color::clear());
 }
 
 TEST_F(RendererPixels, ShapeDashesRestartOnEverySubpath) {
