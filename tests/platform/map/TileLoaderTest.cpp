@@ -57,12 +57,16 @@ TEST_F(TileLoaderTest, CapsConcurrentFetchesAndServesTheNewestWaitingTileFirst) 
     loader->request({3, 0, 0});  // already loading: not asked again
     EXPECT_EQ(loader->waitingCount(), 3u);
 
+    // The first two tiles look in the cache side by side on the work queue, so either may be asked
+    // of the server first.
     server_.answer(200, tilePng(Color::red()));
     ASSERT_TRUE(waitLoaded(1));
+    const TileKey answered = loaded_.front();
+    EXPECT_TRUE(answered == TileKey({3, 0, 0}) || answered == TileKey({3, 1, 0}));
     ASSERT_TRUE(env_.runUntil([&] { return server_.pending.size() == 2; }));
     EXPECT_EQ(server_.pending.back().request.url, "http://tiles.test/3/4/0.png") << "the newest request goes first";
-    ASSERT_TRUE(loader->tile({3, 0, 0}));
-    EXPECT_EQ(loader->tile({3, 0, 0})->pixelWidth(), 256);
+    ASSERT_TRUE(loader->tile(answered));
+    EXPECT_EQ(loader->tile(answered)->pixelWidth(), 256);
 }
 
 TEST_F(TileLoaderTest, RefusesBadRepliesAndDoesNotAskAgainAtOnce) {
