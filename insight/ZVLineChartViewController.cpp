@@ -153,7 +153,7 @@ void ZVLineChartViewController::createShowLabel() {
     const bool yellowPages = statistics_->isYellowPages();
     disLabelView_ = std::make_shared<kit::View>(kit::Rect{0, screen.height - 244, w_, 120});
     contentScrollView1_->addSubview(disLabelView_);
-    auto makeCounter = [this](const kit::Rect& frame, kit::TextAlignment alignment) {
+    auto makeCounter = [](const kit::Rect& frame, kit::TextAlignment alignment) {
         auto counter = std::make_shared<kit::RollingCounterView>(frame);
         counter->setValue(0);
         counter->setFont(kit::Font::named("DINCond-Light", 48).value_or(kit::Font::systemFont(48)));

@@ -98,7 +98,8 @@ TEST(ZVBaseRequestFactoryTest, TheFactoriesMakeTheReceivingClassOrAlwaysThePlain
     EXPECT_FALSE(made->zv_isPost);
 
     const std::shared_ptr<ZVBaseRequest> plain = OpportunityDetailRequest::zv_requestWithUrl("http://h/a", true);
-    EXPECT_EQ(typeid(*plain), typeid(ZVBaseRequest));
+    const ZVBaseRequest& plainObject = *plain;
+    EXPECT_EQ(typeid(plainObject), typeid(ZVBaseRequest));
     EXPECT_EQ(plain->zv_url, "http://h/a");
     EXPECT_TRUE(plain->zv_isPost);
     EXPECT_FALSE(ZVBaseRequest::zv_requestWithUrl("http://h/a")->zv_isPost);
