@@ -37,8 +37,9 @@ endfunction()
 # Builds every .cpp file of the current folder (not its subfolders, except those named in
 # FOLDERS) into one static library.
 # Headers are included by their path from the source root: #include "platform/core/RunLoop.h".
-# With ZOVA_UNITY the files are compiled in batches of sixteen, so names at file scope (anonymous
-# namespaces included) must be unique within a folder.
+# With ZOVA_UNITY the files are compiled in batches of up to 48 (fewer, larger units repeat less
+# header work), so names at file scope (anonymous namespaces included) must be unique within a
+# folder.
 function(zova_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -52,7 +53,7 @@ function(zova_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     zova_precompile(${target} zova_pch)
     if(ZOVA_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 48)
     endif()
   else()
     add_library(${target} INTERFACE)
@@ -142,7 +143,7 @@ function(zova_tests name)
       target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zova_test_support GTest::gmock GTest::gtest_main)
       zova_precompile(${exe} zova_test_pch)
       if(ZOVA_UNITY)
-        set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 48)
       endif()
       if(concurrent)
         set_property(GLOBAL APPEND PROPERTY ZOVA_CONCURRENCY_TESTS ${exe})

@@ -18,7 +18,7 @@ using Events = EventLog;
 
 constexpr double kWidth = 375;
 constexpr double kHeight = 667;
-constexpr double kSlide = SideMenuViewController::kAnimationDuration;
+constexpr double kMenuSlide = SideMenuViewController::kAnimationDuration;
 
 // Writes the four calls into the shared log.
 class MenuListener : public SideMenuViewControllerDelegate {
@@ -81,14 +81,14 @@ TEST_F(SideMenu, OpenTheContentsLeftEdgeStandsAtTheMenusStrip) {
         SCOPED_TRACE(c.scale);
         container->setScaleContentView(c.scale);
         container->presentLeftMenuViewController();
-        env_.runFor(kSlide + kFrame);
+        env_.runFor(kMenuSlide + kFrame);
         const Rect shown = contentOnScreen();
         EXPECT_NEAR(shown.minX(), 0.8133 * kWidth, 0.02);
         EXPECT_NEAR(shown.width(), c.width, 1e-9);
         EXPECT_NEAR(shown.minY(), c.top, 1e-9);
         EXPECT_FALSE(container->menuContainerView()->isHidden());
         container->hideMenuViewController();
-        env_.runFor(kSlide + kFrame);
+        env_.runFor(kMenuSlide + kFrame);
         EXPECT_EQ(contentOnScreen(), Rect(0, 0, kWidth, kHeight));
         EXPECT_TRUE(container->menuContainerView()->isHidden());
     }
@@ -98,14 +98,14 @@ TEST_F(SideMenu, TheDelegateHearsWillAtTheStartAndDidAtTheEnd) {
     container->presentLeftMenuViewController();
     EXPECT_EQ(take(), (Events{"willShow menu", "menu.willAppear"}));
     EXPECT_TRUE(container->isLeftMenuVisible());
-    env_.runFor(kSlide / 2);
+    env_.runFor(kMenuSlide / 2);
     EXPECT_TRUE(take().empty());
-    env_.runFor(kSlide / 2 + kFrame);
+    env_.runFor(kMenuSlide / 2 + kFrame);
     EXPECT_EQ(take(), (Events{"menu.didAppear", "didShow menu"}));
 
     container->hideMenuViewController();
     EXPECT_EQ(take(), (Events{"willHide menu", "menu.willDisappear"}));
-    env_.runFor(kSlide + kFrame);
+    env_.runFor(kMenuSlide + kFrame);
     EXPECT_EQ(take(), (Events{"menu.didDisappear", "didHide menu"}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(SideMenu, RequestsWhileTheMenuMovesOrAlreadyIsWhereAskedAreIgnored) {
     container->presentLeftMenuViewController();
     container->presentLeftMenuViewController();
     container->hideMenuViewController();
-    env_.runFor(kSlide + kFrame);
+    env_.runFor(kMenuSlide + kFrame);
     container->presentLeftMenuViewController();
     EXPECT_EQ(take(), (Events{"willShow menu", "menu.willAppear", "menu.didAppear", "didShow menu"}));
     EXPECT_TRUE(container->isLeftMenuVisible());
