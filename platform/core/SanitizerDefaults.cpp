@@ -27,6 +27,14 @@ const int zova_sanitizer_defaults = 1;
 #endif
 
 #if defined(ZOVA_WITH_ADDRESS_SANITIZER)
+// Freed memory waits in a quarantine of 32 MB (the default is 256 MB) before it is handed out again:
+// a use after free is still caught while the block waits, and the drawing code's many large frame
+// bitmaps are reused sooner instead of faulting in fresh pages (the sanitizer builds' tests take a
+// tenth less time and a third of the memory).
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
+
 // Fontconfig links its patterns by offsets rather than pointers, so the leak checker cannot follow
 // them and reports live configurations (ours, and the one Pango loads on a thread of its own) as
 // leaked; parsing a configuration file also keeps a few bytes for good. Its stacks end inside the

@@ -41,9 +41,9 @@ private:
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
-    // The layer's content drawn, whole, into a bitmap whose top left is device pixel (x, y);
-    // nothing without memory for it.
-    SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height);
+    // The layer's content drawn, whole, into a bitmap of `resolution` pixels per device pixel whose
+    // top left is its pixel (x, y); nothing without memory for it.
+    SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution);
 
     GraphicsContext* context_;
     bool culling_ = false;

@@ -3,7 +3,7 @@
 // plainly paints an upright rectangle opaquely (a side menu's content, a bar with a background
 // colour), the alpha is that rectangle: its blur is the product of two blurred edge profiles, and
 // the layer is drawn straight into the context, so no offscreen drawing or two-dimensional blur
-// is needed in every frame.
+// is needed in every frame. Otherwise a wide blur works at half resolution.
 
 #include "platform/layers/Renderer.h"
 
@@ -235,6 +235,9 @@ SurfacePtr blurredAlpha(cairo_surface_t* drawn, int pad, double sigma) {
     return mask;
 }
 
+// From this blur (in device pixels) on, a shadow's alpha is drawn and blurred at half resolution.
+constexpr double kHalfResolutionSigma = 4;
+
 // The device-space extents of the context's clip.
 Rect deviceClip(cairo_t* cr) {
     double x0 = 0;
@@ -271,12 +274,32 @@ void Renderer::drawWithShadow(Layer& layer) {
     const int width = static_cast<int>(std::ceil(content.maxX())) - x0;
     const int height = static_cast<int>(std::ceil(content.maxY())) - y0;
 
-    SurfacePtr drawn;
+    // The mask's top left pixel on the device, and how many device pixels one of its pixels spans.
+    double maskX = x0 - pad;
+    double maskY = y0 - pad;
+    int maskScale = 1;
+    SurfacePtr drawn;  // the content drawn whole, painted above the shadow as it is
     SurfacePtr mask;
     if (isUpright(ctm) && coversOpaquely(layer, extent)) {
         mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
+    } else if (sigma >= kHalfResolutionSigma) {
+        // A wide blur hides any detail finer than two pixels: the alpha is drawn and blurred at half
+        // resolution, a quarter of the work, the mask is stretched as it is painted, and the layer
+        // is drawn straight into the frame.
+        const double halfSigma = sigma / 2;
+        const int halfPad = static_cast<int>(std::ceil(3 * halfSigma)) + 1;
+        const int hx = static_cast<int>(std::floor(content.minX() / 2));
+        const int hy = static_cast<int>(std::floor(content.minY() / 2));
+        const int hw = static_cast<int>(std::ceil(content.maxX() / 2)) - hx;
+        const int hh = static_cast<int>(std::ceil(content.maxY() / 2)) - hy;
+        if (const SurfacePtr halfDrawn = drawOffscreen(layer, hx, hy, hw, hh, 0.5)) {
+            mask = blurredAlpha(halfDrawn.get(), halfPad, halfSigma);
+        }
+        maskX = 2.0 * (hx - halfPad);
+        maskY = 2.0 * (hy - halfPad);
+        maskScale = 2;
     } else {
-        drawn = drawOffscreen(layer, x0, y0, width, height);
+        drawn = drawOffscreen(layer, x0, y0, width, height, 1);
         if (drawn) {
             mask = blurredAlpha(drawn.get(), pad, sigma);
         }
@@ -292,7 +315,13 @@ void Renderer::drawWithShadow(Layer& layer) {
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
                           std::clamp(color.b, 0.0, 1.0), alpha);
-    cairo_mask_surface(cr, mask.get(), x0 - pad + offset.width, y0 - pad + offset.height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.get());
+    cairo_matrix_t toMask;  // device to mask pixels
+    cairo_matrix_init_scale(&toMask, 1.0 / maskScale, 1.0 / maskScale);
+    cairo_matrix_translate(&toMask, -(maskX + offset.width), -(maskY + offset.height));
+    cairo_pattern_set_matrix(pattern, &toMask);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
     if (drawn) {
         cairo_set_source_surface(cr, drawn.get(), x0, y0);
         cairo_paint(cr);
@@ -303,14 +332,15 @@ void Renderer::drawWithShadow(Layer& layer) {
     }
 }
 
-SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height) {
+SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution) {
     SurfacePtr drawn(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(drawn.get()) != CAIRO_STATUS_SUCCESS) {
         return nullptr;
     }
     const AffineTransform ctm = context_->ctm();
     cairo_t* sub = cairo_create(drawn.get());
-    const cairo_matrix_t m{ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx - x, ctm.ty - y};
+    const cairo_matrix_t m{ctm.a * resolution, ctm.b * resolution, ctm.c * resolution,
+                           ctm.d * resolution, ctm.tx * resolution - x, ctm.ty * resolution - y};
     cairo_set_matrix(sub, &m);
     GraphicsContext subContext(sub);
     cairo_destroy(sub);

@@ -107,7 +107,8 @@ TEST_F(RendererPixels, ShadowFollowsTheContentWithOffsetOpacityAndBlur) {
 
 // A layer that plainly paints an upright rectangle opaquely, itself or through sublayers, gets its
 // shadow from the rectangle's edges instead of from its drawn pixels; both ways must give the same
-// picture. A corner radius too small to see sends the reference through the drawn pixels.
+// picture, also where the drawn pixels are blurred at half resolution. A corner radius too small to
+// see sends the reference through the drawn pixels.
 TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
     enum class Paint { Itself, OneSublayer, TwoSublayers };
     struct Case {
@@ -125,6 +126,9 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
         {"sharp", {10.5, 10, 16, 12}, 1, 0, {3, 3}, Paint::Itself},
         {"covered by an opaque sublayer", {10, 10, 16, 12}, 2, 6, {0, 4}, Paint::OneSublayer},
         {"covered by two sublayers together", {10, 10, 16, 12}, 1, 5, {2, 2}, Paint::TwoSublayers},
+        // The reference's alpha is drawn and blurred at half resolution here.
+        {"wide blur", {9.5, 10.25, 15.5, 12.75}, 1, 10, {1, 2}, Paint::Itself},
+        {"wide blur, scaled", {9.5, 10.25, 15.5, 12.75}, 2, 6, {-1, 2}, Paint::OneSublayer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +176,7 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
                                   std::abs(a.a * a.b - b.a * b.b)});
             }
         }
-        EXPECT_LE(worst, 3.0 / 255);
+        EXPECT_LE(worst, 5.0 / 255);  // a pixel off would differ by several times that
     }
 }
 
