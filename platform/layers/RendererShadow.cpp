@@ -328,7 +328,12 @@ void Renderer::drawWithShadow(Layer& layer) {
     }
     cairo_restore(cr);
     if (!drawn) {
+        // Drawn whole, as into a bitmap of its own: the areas the compositor recorded for the
+        // sublayers do not account for the shadow's path.
+        const bool culling = culling_;
+        culling_ = false;
         drawContent(layer);
+        culling_ = culling;
     }
 }
 
