@@ -63,12 +63,8 @@ void ZVBaseViewController::returnBack(kit::Button*) { dismissViewControllerAnima
 
 void ZVBaseViewController::hideNavigationView(bool) {}
 
-void ZVBaseViewController::configTabNavigationBar() {
-    if (const auto navigation = navigationController()) {
-        navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
-    }
-    if (navigationItem()->leftBarButtonItem()) return;
-    auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, kit::Rect{0, 20, 44, 44});
+std::shared_ptr<kit::Button> ZVBaseViewController::makeSideMenuButton(const kit::Rect& frame) {
+    auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom, frame);
     button->setImage(kit::Image::named(kMenuImageName), kit::ControlState::Normal);
     button->setTag(kMenuButtonTag);
     const std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
@@ -80,5 +76,14 @@ void ZVBaseViewController::configTabNavigationBar() {
             }
         },
         kit::ControlEvents::TouchUpInside);
+    return button;
+}
+
+void ZVBaseViewController::configTabNavigationBar() {
+    if (const auto navigation = navigationController()) {
+        navigation->navigationBar()->setTitleTextAttributes({kit::Font::systemFont(17), kit::Color::white()});
+    }
+    if (navigationItem()->leftBarButtonItem()) return;
+    auto button = makeSideMenuButton(kit::Rect{0, 20, 44, 44});
     navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
 }

@@ -53,6 +53,9 @@ public:
     void configTabNavigationBar();
 
 protected:
+    // The side-menu button at `frame` (the menu image, kMenuButtonTag), whose tap opens the side
+    // menu of the container the screen is in.
+    std::shared_ptr<kit::Button> makeSideMenuButton(const kit::Rect& frame);
     // Content no longer extends under the bars.
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

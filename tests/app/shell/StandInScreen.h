@@ -24,8 +24,6 @@ namespace zova::test {
 // only.
 class StandInScreen : public ZVBaseViewController {
 public:
-    static constexpr const char* kMenuImageName = "ICON-Menu";
-    static constexpr long kMenuButtonTag = 2001;
 
     explicit StandInScreen(std::string standsFor, bool opensSideMenu = false)
         : standsFor_(std::move(standsFor)), opensSideMenu_(opensSideMenu) {}
@@ -41,20 +39,9 @@ protected:
         if (const auto navigation = navigationController()) {
             navigation->navigationBar()->setTitleTextAttributes({std::nullopt, kit::Color::white()});
         }
+        // Sized by its image, where the real tabs' button is 44 points.
         const auto image = kit::Image::named(kMenuImageName);
-        auto button = std::make_shared<kit::Button>(kit::ButtonType::Custom,
-                                                    kit::Rect{{0, 0}, image ? image->size() : kit::Size{44, 44}});
-        button->setImage(image, kit::ControlState::Normal);
-        button->setTag(kMenuButtonTag);
-        const std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        button->addTarget(
-            [weakSelf](kit::Control&) {
-                const auto self = weakSelf.lock();
-                if (const auto container = self ? self->sideMenuViewController() : nullptr) {
-                    container->presentLeftMenuViewController();
-                }
-            },
-            kit::ControlEvents::TouchUpInside);
+        auto button = makeSideMenuButton(kit::Rect{{0, 0}, image ? image->size() : kit::Size{44, 44}});
         navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(std::move(button)));
     }
 
