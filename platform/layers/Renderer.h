@@ -41,6 +41,8 @@ private:
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
+    // drawContent without culling: every sublayer, whatever area is being redrawn.
+    void drawContentWhole(Layer& layer);
     // The layer's content drawn, whole, into a bitmap of `resolution` pixels per device pixel whose
     // top left is its pixel (x, y); nothing without memory for it.
     SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution);

@@ -330,11 +330,15 @@ void Renderer::drawWithShadow(Layer& layer) {
     if (!drawn) {
         // Drawn whole, as into a bitmap of its own: the areas the compositor recorded for the
         // sublayers do not account for the shadow's path.
-        const bool culling = culling_;
-        culling_ = false;
-        drawContent(layer);
-        culling_ = culling;
+        drawContentWhole(layer);
     }
+}
+
+void Renderer::drawContentWhole(Layer& layer) {
+    const bool culling = culling_;
+    culling_ = false;
+    drawContent(layer);
+    culling_ = culling;
 }
 
 SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution) {
@@ -351,12 +355,9 @@ SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int he
     cairo_destroy(sub);
     // The whole content is needed for the shadow, not only the part in the redrawn area.
     GraphicsContext* const outer = context_;
-    const bool culling = culling_;
     context_ = &subContext;
-    culling_ = false;
-    drawContent(layer);
+    drawContentWhole(layer);
     context_ = outer;
-    culling_ = culling;
     cairo_surface_flush(drawn.get());
     return drawn;
 }

@@ -24,7 +24,6 @@ namespace zova::test {
 // only.
 class StandInScreen : public ZVBaseViewController {
 public:
-
     explicit StandInScreen(std::string standsFor, bool opensSideMenu = false)
         : standsFor_(std::move(standsFor)), opensSideMenu_(opensSideMenu) {}
 
