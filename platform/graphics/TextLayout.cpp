@@ -206,6 +206,22 @@ TextLayout::TextLayout(std::string_view text, const TextStyle& style, std::optio
                        : style.alignment == TextAlignment::Right ? spare
                                                                  : 0;
     }
+    inkRect_ = measureInk(layout, lineCount_).offsetBy(alignOffset_, 0);
+}
+
+Rect TextLayout::measureInk(PangoLayout* layout, int lineCount) {
+    Rect ink = Rect::null();
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, &line, nullptr);
+        if (line.width > 0 && line.height > 0) {
+            ink = ink.unionWith({fromPango(line.x), fromPango(line.y), fromPango(line.width), fromPango(line.height)});
+        }
+    } while (++index < lineCount && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return ink;
 }
 
 TextLayout::~TextLayout() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Point.h"
+#include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
 #include "platform/graphics/TextStyle.h"
 
@@ -38,12 +39,17 @@ public:
     int lineCount() const { return lineCount_; }
     // Some of the text is not shown (ellipsized or lines cut).
     bool isTruncated() const { return truncated_; }
+    // Where the glyphs of the lines shown put ink, relative to the layout box's top-left corner
+    // (descenders and accents may reach past the box); the null rectangle when nothing shows.
+    const Rect& inkRect() const { return inkRect_; }
 
     // Draws with the layout box's top-left corner at `origin`, in the style's colour (times the
     // context's alpha), with the context's blend mode.
     void draw(GraphicsContext& context, Point origin) const;
 
 private:
+    static Rect measureInk(PangoLayout* layout, int lineCount);
+
     struct LayoutDeleter {
         void operator()(PangoLayout* layout) const;
     };
@@ -54,6 +60,7 @@ private:
     Size size_;
     int lineCount_ = 0;
     bool truncated_ = false;
+    Rect inkRect_ = Rect::null();
     // Lines beyond this many are not drawn (0: all).
     int visibleLines_ = 0;
     // Shift of a one-line layout that Pango does not align (no wrap width), for the alignment.

@@ -472,6 +472,27 @@ std::size_t AnimationEngine::animationCount() const {
     return count;
 }
 
+std::vector<AnimationEngine::Motion> AnimationEngine::motionsUnder(const Layer& root) const {
+    std::vector<Motion> motions;
+    for (const auto& state : layers_) {
+        const auto layer = state->layer.lock();
+        if (!layer || (layer.get() != &root && !layer->isDescendantOf(root))) {
+            continue;
+        }
+        for (const Running& running : state->animations) {
+            if (!running.finished && std::isfinite(running.end)) {
+                motions.push_back({layer, running.key});
+            }
+        }
+    }
+    for (const auto& weak : links_) {
+        if (const auto link = weak.lock(); link && link->wantsFrames()) {
+            motions.push_back({nullptr, "display link"});
+        }
+    }
+    return motions;
+}
+
 std::optional<AnimatableValue> AnimationEngine::presentationValue(const Layer& layer, std::string_view keyPath) const {
     const KeyPath path(keyPath);
     PresentationValues values(layer);

@@ -104,6 +104,15 @@ public:
     // Animations added and not yet removed, on all layers.
     std::size_t animationCount() const;
 
+    // What still moves on the screen: an animation on a layer of `root`'s tree that has yet to
+    // begin or end (those that repeat forever are left out: they never come to rest), or a display
+    // link that wants frames (display links are not tied to layers, so each counts wherever it is).
+    struct Motion {
+        std::shared_ptr<Layer> layer;  // null for a display link
+        std::string key;
+    };
+    std::vector<Motion> motionsUnder(const Layer& root) const;
+
     // Display links (DisplayLink calls these).
     void addDisplayLink(std::weak_ptr<DisplayLink> link);
     void displayLinkDidResume();

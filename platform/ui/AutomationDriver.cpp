@@ -5,22 +5,28 @@
 #include "platform/core/Files.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
+#include "platform/layers/AnimationEngine.h"
 #include "platform/layers/Compositor.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RollingCounterView.h"
+#include "platform/ui/ScreenInspector.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <tuple>
-#include <typeinfo>
 #include <utility>
 
 namespace kit {
@@ -47,16 +53,38 @@ bool matches(const View& view, const ViewQuery& query) {
     return false;
 }
 
-void collect(const std::shared_ptr<View>& view, const ViewQuery& query, std::vector<std::shared_ptr<View>>& found) {
+void collect(const std::shared_ptr<View>& view, const ViewQuery& query, const ScreenInspector& screen,
+             std::vector<std::shared_ptr<View>>& found) {
     if (view->isHidden() || view->alpha() < kMinimumShownAlpha) {
         return;
     }
-    if (matches(*view, query) && AutomationDriver::isShown(*view)) {
+    if (matches(*view, query) && screen.isShown(*view)) {
         found.push_back(view);
     }
     for (const auto& subview : view->subviews()) {
-        collect(subview, query, found);
+        collect(subview, query, screen, found);
     }
+}
+
+bool takesTaps(const GestureRecognizer& recognizer) {
+    return dynamic_cast<const TapGestureRecognizer*>(&recognizer) ||
+           dynamic_cast<const LongPressGestureRecognizer*>(&recognizer);
+}
+
+// What handles a gesture for the view: the nearest of it and its superviews that is a control or
+// a cell, has an enabled gesture recognizer for it, or (a drag) scrolls.
+const View* handlerOf(const View* view, AutomationDriver::Gesture gesture) {
+    const bool drag = gesture == AutomationDriver::Gesture::Drag;
+    for (; view; view = view->superview().get()) {
+        if (dynamic_cast<const Control*>(view) || dynamic_cast<const TableViewCell*>(view) ||
+            dynamic_cast<const CollectionViewCell*>(view) || (drag && dynamic_cast<const ScrollView*>(view))) {
+            return view;
+        }
+        for (const auto& recognizer : view->gestureRecognizers()) {
+            if (recognizer->isEnabled() && (drag || takesTaps(*recognizer))) return view;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -113,36 +141,15 @@ std::optional<std::string> AutomationDriver::textOf(const View& view) {
     return std::nullopt;
 }
 
-std::string AutomationDriver::classNameOf(const View& view) {
-    const char* mangled = typeid(view).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (const auto colon = name.rfind("::"); colon != std::string::npos) {
-        name.erase(0, colon + 2);
-    }
-    return name;
-}
+std::string AutomationDriver::classNameOf(const View& view) { return ScreenInspector::classNameOf(view); }
 
-bool AutomationDriver::isShown(const View& view) {
-    Window* window = view.window();
-    if (!window) {
-        return false;
-    }
-    for (const View* v = &view; v; v = v->superview().get()) {
-        if (v->isHidden() || v->alpha() < kMinimumShownAlpha) {
-            return false;
-        }
-    }
-    const Rect inWindow = view.convertRectToView(view.bounds(), nullptr);
-    return !inWindow.intersection(window->bounds()).isEmpty();
-}
+bool AutomationDriver::isShown(const View& view) const { return ScreenInspector(window_).isShown(view); }
 
 std::vector<std::shared_ptr<View>> AutomationDriver::findViews(const ViewQuery& query) const {
+    const ScreenInspector screen(window_);
     std::vector<std::shared_ptr<View>> found;
     for (const auto& subview : window_.subviews()) {
-        collect(subview, query, found);
+        collect(subview, query, screen, found);
     }
     return found;
 }
@@ -152,7 +159,15 @@ std::shared_ptr<View> AutomationDriver::findView(const ViewQuery& query) const {
     return query.index < found.size() ? found[query.index] : nullptr;
 }
 
-// Acting.
+std::shared_ptr<View> AutomationDriver::matchOrFail(const ViewQuery& query) {
+    auto view = findView(query);
+    if (!view) {
+        fail("no view shows " + query.description());
+    }
+    return view;
+}
+
+// Checking.
 
 bool AutomationDriver::fail(std::string message) {
     lastError_ = std::move(message);
@@ -164,16 +179,112 @@ void AutomationDriver::settle() {
     compositor_.renderFrame();
 }
 
-bool AutomationDriver::expectView(const ViewQuery& query, bool shown) {
+bool AutomationDriver::waitForIdle() {
+    const Clock& clock = loop_.clock();
+    const Clock::TimePoint deadline = clock.now() + kit::seconds(kIdleBound);
     settle();
-    if ((findView(query) != nullptr) != shown) {
-        return fail((shown ? "no view shows " : "a view shows ") + query.description());
+    for (;;) {
+        const auto motions = AnimationEngine::shared().motionsUnder(window_.layer());
+        if (motions.empty()) {
+            return true;
+        }
+        if (clock.now() >= deadline) {
+            std::string moving;
+            for (const auto& motion : motions) {
+                const auto* view = motion.layer ? dynamic_cast<const View*>(motion.layer->delegate()) : nullptr;
+                moving += (moving.empty() ? "" : ", ") +
+                          (motion.layer ? (view ? classNameOf(*view) : std::string("a layer")) + " " + motion.key
+                                        : motion.key);
+            }
+            return fail(format("the screen did not come to rest within %g s: %s still moves", kIdleBound, moving.c_str()));
+        }
+        loop_.runFor(kit::seconds(kPollInterval));
+        settle();
+    }
+}
+
+bool AutomationDriver::expectView(const ViewQuery& query, bool shown) {
+    if (!waitForIdle()) {
+        return false;
+    }
+    const auto view = findView(query);
+    if (!shown) {
+        return view ? fail("a view shows " + query.description()) : true;
+    }
+    if (!view) {
+        return fail("no view shows " + query.description());
+    }
+    const auto check = ScreenInspector(window_).checkText(*view);
+    if (check && check->drawing != ScreenInspector::Drawing::Whole) {
+        return fail(query.description() + " is not drawn whole: " + check->reason);
     }
     return true;
 }
 
-std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query) {
-    settle();
+bool AutomationDriver::expectCut(const ViewQuery& query) {
+    if (!waitForIdle()) {
+        return false;
+    }
+    const auto view = matchOrFail(query);
+    if (!view) {
+        return false;
+    }
+    const auto check = ScreenInspector(window_).checkText(*view);
+    if (!check) {
+        return fail(query.description() + " shows no text");
+    }
+    if (check->drawing == ScreenInspector::Drawing::Whole) {
+        return fail(query.description() + " is drawn whole");
+    }
+    return true;
+}
+
+bool AutomationDriver::lint(const std::vector<std::string>& excused) {
+    if (!waitForIdle()) {
+        return false;
+    }
+    std::string found;
+    for (const auto& finding : ScreenInspector(window_).lint()) {
+        const bool isExcused = std::any_of(finding.subjects.begin(), finding.subjects.end(), [&](const std::string& s) {
+            return std::find(excused.begin(), excused.end(), s) != excused.end();
+        });
+        if (!isExcused) {
+            found += (found.empty() ? "" : "; ") + finding.message;
+        }
+    }
+    return found.empty() || fail("lint: " + found);
+}
+
+// Touching.
+
+std::string AutomationDriver::whyMissed(const View& view, Point point, Gesture gesture) const {
+    const View* hit = window_.hitTest(point, nullptr);
+    if (hit && (hit == &view || hit->isDescendantOfView(&view))) {
+        return {};
+    }
+    // A touch on what handles the view's touches (the button of its title, the cell of its text,
+    // the view of a recognizer) reaches it; one that another view takes does not.
+    const View* handler = handlerOf(&view, gesture);
+    if (hit && handler && handlerOf(hit, gesture) == handler) {
+        return {};
+    }
+    if (!hit) {
+        return "nothing takes a touch there";
+    }
+    if (view.isDescendantOfView(hit)) {
+        return "the " + classNameOf(*hit) + " that holds it would swallow the touch";
+    }
+    return "another view (" + classNameOf(*hit) + ") would take the touch";
+}
+
+std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query, Gesture gesture) {
+    if (!waitForIdle()) {
+        return std::nullopt;
+    }
+    return touchPointAtRest(query, gesture);
+}
+
+std::optional<Point> AutomationDriver::touchPointAtRest(const ViewQuery& query, Gesture gesture) {
     const auto found = findViews(query);
     if (query.index >= found.size()) {
         fail("no view shows " + query.description());
@@ -182,31 +293,32 @@ std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query) {
     // Screens underneath (another tab, the screen below a pushed one) may hold views that match
     // too: the query's index counts the views a finger can reach. When none can, the reason given
     // is the one of the view the index names among all.
+    const ScreenInspector screen(window_);
     std::size_t reachable = 0;
     for (const auto& view : found) {
-        if (!reaches(*view)) continue;
-        if (reachable++ == query.index) return touchPoint(*view);
+        const auto point = screen.shownPoint(*view);
+        if (!point || !whyMissed(*view, *point, gesture).empty()) continue;
+        if (reachable++ == query.index) return point;
     }
-    return touchPoint(*found[query.index]);
+    return touchPointAtRest(*found[query.index], gesture);
 }
 
-bool AutomationDriver::reaches(const View& view) const {
-    if (!isShown(view)) return false;
-    const Point point = view.convertPointToView(view.bounds().center(), nullptr);
-    const View* hit = window_.hitTest(point, nullptr);
-    return hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
+std::optional<Point> AutomationDriver::touchPoint(const View& view, Gesture gesture) {
+    if (!waitForIdle()) {
+        return std::nullopt;
+    }
+    return touchPointAtRest(view, gesture);
 }
 
-std::optional<Point> AutomationDriver::touchPoint(const View& view) {
+std::optional<Point> AutomationDriver::touchPointAtRest(const View& view, Gesture gesture) {
     settle();
-    if (!isShown(view)) {
+    const auto point = ScreenInspector(window_).shownPoint(view);
+    if (!point) {
         fail("the view does not show");
         return std::nullopt;
     }
-    const Point point = view.convertPointToView(view.bounds().center(), nullptr);
-    if (!reaches(view)) {
-        const View* hit = window_.hitTest(point, nullptr);
-        fail(hit ? "another view (" + classNameOf(*hit) + ") would take the touch" : "nothing takes a touch there");
+    if (std::string why = whyMissed(view, *point, gesture); !why.empty()) {
+        fail(classNameOf(view) + " cannot be touched: " + why);
         return std::nullopt;
     }
     return point;
@@ -214,6 +326,12 @@ std::optional<Point> AutomationDriver::touchPoint(const View& view) {
 
 bool AutomationDriver::tap(const ViewQuery& query) {
     const auto point = touchPoint(query);
+    return point && drag(*point, *point, 0);
+}
+
+bool AutomationDriver::tapNow(const ViewQuery& query) {
+    settle();
+    const auto point = touchPointAtRest(query, Gesture::Tap);
     return point && drag(*point, *point, 0);
 }
 
@@ -263,7 +381,7 @@ bool AutomationDriver::drag(Point from, Point to, double seconds) {
 }
 
 bool AutomationDriver::swipe(const ViewQuery& query, Direction direction) {
-    const auto from = touchPoint(query);
+    const auto from = touchPoint(query, Gesture::Drag);
     if (!from) {
         return false;
     }
@@ -281,12 +399,14 @@ bool AutomationDriver::pinch(const ViewQuery& query, double scale) {
     if (!std::isfinite(scale) || scale <= 0) {
         return fail("a pinch needs a positive scale");
     }
-    settle();
-    const auto view = findView(query);
-    if (!view) {
-        return fail("no view shows " + query.description());
+    if (!waitForIdle()) {
+        return false;
     }
-    const auto center = touchPoint(*view);
+    const auto view = matchOrFail(query);
+    if (!view) {
+        return false;
+    }
+    const auto center = touchPointAtRest(*view, Gesture::Drag);
     if (!center) {
         return false;
     }
@@ -308,7 +428,12 @@ bool AutomationDriver::pinch(const ViewQuery& query, double scale) {
     return true;
 }
 
+// Typing.
+
 bool AutomationDriver::typeText(std::string_view text) {
+    if (!waitForIdle()) {
+        return false;
+    }
     Responder* responder = window_.firstResponder();
     if (!responder) {
         return fail("nothing takes keyboard input");
@@ -319,6 +444,9 @@ bool AutomationDriver::typeText(std::string_view text) {
 }
 
 bool AutomationDriver::deleteBackward() {
+    if (!waitForIdle()) {
+        return false;
+    }
     Responder* responder = window_.firstResponder();
     if (!responder) {
         return fail("nothing takes keyboard input");
@@ -329,6 +457,9 @@ bool AutomationDriver::deleteBackward() {
 }
 
 bool AutomationDriver::pressKey(Key key, KeyModifiers modifiers) {
+    if (!waitForIdle()) {
+        return false;
+    }
     Responder* responder = window_.firstResponder();
     if (!responder) {
         return fail("nothing takes keyboard input");
@@ -337,6 +468,8 @@ bool AutomationDriver::pressKey(Key key, KeyModifiers modifiers) {
     settle();
     return true;
 }
+
+// Time.
 
 void AutomationDriver::advance(double seconds) {
     if (seconds > 0) {
@@ -370,14 +503,21 @@ bool AutomationDriver::waitForView(const ViewQuery& query, double timeout) {
     return true;
 }
 
+// The screen.
+
 ImagePtr AutomationDriver::snapshot() {
-    settle();
+    if (!waitForIdle()) {
+        return nullptr;
+    }
     return compositor_.snapshot();
 }
 
 bool AutomationDriver::writeSnapshot(const std::filesystem::path& file) {
     const ImagePtr image = snapshot();
-    const auto png = image ? image->pngData() : std::nullopt;
+    if (!image) {
+        return false;
+    }
+    const auto png = image->pngData();
     if (!png) {
         return fail("the screen could not be encoded as PNG");
     }

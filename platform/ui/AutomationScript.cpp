@@ -159,7 +159,7 @@ std::string check(const AutomationScript::Step& step) {
     const auto& args = step.arguments;
     const std::size_t n = args.size();
     const std::string& c = step.command;
-    if (c == "tap" || c == "doubletap" || c == "expect" || c == "expect-not") {
+    if (c == "tap" || c == "tap-now" || c == "doubletap" || c == "expect" || c == "expect-not" || c == "expect-cut") {
         if (n < 1 || n > 2) return c + " takes a view and an optional index";
         if (!queryOf(args, 2)) return "not a view selector: " + args[0];
     } else if (c == "wait") {
@@ -192,6 +192,8 @@ std::string check(const AutomationScript::Step& step) {
         if (n != 1 || !number(args[0])) return "advance takes a time in seconds";
     } else if (c == "snapshot") {
         if (n != 1) return "snapshot takes a file";
+    } else if (c == "lint") {
+        if (n == 1 || (n > 1 && args[0] != "except")) return "lint takes nothing, or except and the texts it excuses";
     } else {
         return "unknown command: " + c;
     }
@@ -262,7 +264,7 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
         if (const auto p = point(end)) {
             return p;
         }
-        return driver.touchPoint(*query(end, nullptr));
+        return driver.touchPoint(*query(end, nullptr), AutomationDriver::Gesture::Drag);
     };
     for (const Step& step : steps_) {
         const auto& args = step.arguments;
@@ -270,10 +272,16 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
         bool done = true;
         if (c == "tap") {
             done = driver.tap(*queryOf(args, 2));
+        } else if (c == "tap-now") {
+            done = driver.tapNow(*queryOf(args, 2));
         } else if (c == "doubletap") {
             done = driver.doubleTap(*queryOf(args, 2));
         } else if (c == "expect" || c == "expect-not") {
             done = driver.expectView(*queryOf(args, 2), c == "expect");
+        } else if (c == "expect-cut") {
+            done = driver.expectCut(*queryOf(args, 2));
+        } else if (c == "lint") {
+            done = driver.lint(args.empty() ? std::vector<std::string>{} : std::vector<std::string>(args.begin() + 1, args.end()));
         } else if (c == "wait") {
             done = driver.waitForView(*queryOf(args, 3), args.size() > 1 ? *number(args.back()) : kDefaultWait);
         } else if (c == "drag") {

@@ -175,14 +175,35 @@ const TextLayout& Label::layoutFor(const TextStyle& style, double width, double 
     return cache_->layout;
 }
 
+Point Label::textOrigin(const TextLayout& layout) const {
+    const Rect b = bounds();
+    return {b.origin.x, b.origin.y + (b.size.height - layout.size().height) / 2};
+}
+
 void Label::draw(GraphicsContext& context, const Rect&) {
     if (text_.empty()) {
         return;
     }
     const Rect b = bounds();
     const TextLayout& layout = layoutFor(effectiveStyle(), b.size.width, b.size.height);
-    const double y = b.origin.y + (b.size.height - layout.size().height) / 2;
-    layout.draw(context, {b.origin.x, y});
+    layout.draw(context, textOrigin(layout));
+}
+
+DrawnText Label::drawnText() const {
+    DrawnText drawn{text_.string(), Rect::null(), bounds()};
+    if (text_.empty()) {
+        return drawn;
+    }
+    const Rect b = bounds();
+    const TextStyle style = effectiveStyle();
+    const TextLayout& layout = layoutFor(style, b.size.width, b.size.height);
+    const Point origin = textOrigin(layout);
+    drawn.ink = layout.inkRect().offsetBy(origin.x, origin.y);
+    drawn.shortened = layout.isTruncated();
+    drawn.ellipsized = drawn.shortened && (style.lineBreakMode == LineBreakMode::TruncateHead ||
+                                           style.lineBreakMode == LineBreakMode::TruncateMiddle ||
+                                           style.lineBreakMode == LineBreakMode::TruncateTail);
+    return drawn;
 }
 
 }  // namespace kit

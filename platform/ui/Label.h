@@ -5,6 +5,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextStyle.h"
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/DrawnText.h"
 #include "platform/ui/View.h"
 
 #include <optional>
@@ -54,12 +55,17 @@ public:
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
+    // The text as draw() puts it on the screen at the current bounds.
+    DrawnText drawnText() const;
+
     // The style the text is drawn with at the current bounds (the font shrunk to fit, the
     // highlighted colour applied).
     TextStyle effectiveStyle() const;
 
 private:
     void changed();
+    // Where draw() puts the layout box's top-left corner: at the left, centred vertically.
+    Point textOrigin(const TextLayout& layout) const;
     const TextLayout& layoutFor(const TextStyle& style, double width, double height) const;
 
     AttributedString text_;

@@ -558,25 +558,7 @@ TextStyle TextField::textStyle(const Color& color) const {
     return style;
 }
 
-void TextField::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
-    switch (borderStyle_) {
-        case TextBorderStyle::RoundedRect:
-            context.setFillColor(Color::white());
-            context.fillPath(Path::roundedRect(b.insetBy(0.5, 0.5), 5));
-            context.setStrokeColor(Color::withWhite(0.8));
-            context.setLineWidth(1);
-            context.strokePath(Path::roundedRect(b.insetBy(0.5, 0.5), 5));
-            break;
-        case TextBorderStyle::Line:
-        case TextBorderStyle::Bezel:
-            context.setStrokeColor(borderStyle_ == TextBorderStyle::Line ? Color::black() : Color::withWhite(0.6));
-            context.setLineWidth(1);
-            context.strokeRect(b.insetBy(0.5, 0.5));
-            break;
-        default: break;
-    }
-
+TextField::Shown TextField::shownText() const {
     const Rect area = textRect();
     const std::string shown = displayedText();
     const bool showPlaceholder = shown.empty() && markedText_.empty();
@@ -584,10 +566,9 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     // The text as drawn: the composition, when there is one, stands at the caret.
     const std::size_t caretAt = displayedOffset(caret_);
     const std::string drawn = showPlaceholder ? placeholder_ : shown.substr(0, caretAt) + markedText_ + shown.substr(caretAt);
-    const TextLayout text(drawn, showPlaceholder ? textStyle(placeholderColor_) : style);
+    TextLayout text(drawn, showPlaceholder ? textStyle(placeholderColor_) : style);
     const double lineHeight = TextLayout("Ag", style).size().height;
     const double width = text.size().width;
-    // Distances from the text's start: the caret (after the composition) and the selection.
     const double markedStart = showPlaceholder ? 0 : textFieldWidth(std::string_view(shown).substr(0, caretAt), style);
     const double caretOffset =
         markedText_.empty() ? markedStart
@@ -611,6 +592,47 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     } else if (contentVerticalAlignment() == ControlContentVerticalAlignment::Bottom) {
         y = area.maxY() - lineHeight;
     }
+    return {shown, showPlaceholder, style, std::move(text), lineHeight, markedStart, caretOffset, {x, y}};
+}
+
+DrawnText TextField::drawnText() const {
+    const Shown placed = shownText();
+    DrawnText drawn{placed.placeholder ? placeholder_ : placed.shown, Rect::null(), textRect()};
+    if (!drawn.text.empty()) {
+        drawn.ink = placed.layout.inkRect().offsetBy(placed.origin.x, placed.origin.y);
+    }
+    return drawn;
+}
+
+void TextField::draw(GraphicsContext& context, const Rect&) {
+    const Rect b = bounds();
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
+            context.setFillColor(Color::white());
+            context.fillPath(Path::roundedRect(b.insetBy(0.5, 0.5), 5));
+            context.setStrokeColor(Color::withWhite(0.8));
+            context.setLineWidth(1);
+            context.strokePath(Path::roundedRect(b.insetBy(0.5, 0.5), 5));
+            break;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            context.setStrokeColor(borderStyle_ == TextBorderStyle::Line ? Color::black() : Color::withWhite(0.6));
+            context.setLineWidth(1);
+            context.strokeRect(b.insetBy(0.5, 0.5));
+            break;
+        default: break;
+    }
+
+    const Rect area = textRect();
+    const Shown placed = shownText();
+    const std::string& shown = placed.shown;
+    const TextStyle& style = placed.style;
+    const double lineHeight = placed.lineHeight;
+    const double markedStart = placed.markedStart;
+    const double caretOffset = placed.caretOffset;
+    const bool showPlaceholder = placed.placeholder;
+    const double x = placed.origin.x;
+    const double y = placed.origin.y;
 
     context.save();
     context.clipToRect(area);
@@ -621,7 +643,7 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
         context.setFillColor(tintColor_.withAlpha(0.25));
         context.fillRect({x + from, y, to - from, lineHeight});
     }
-    text.draw(context, {x, y});
+    placed.layout.draw(context, placed.origin);
     if (!markedText_.empty()) {
         context.setFillColor(textColor_);
         context.fillRect({x + markedStart, y + lineHeight - 1, caretOffset - markedStart, 1});

@@ -3,8 +3,10 @@
 #include "platform/core/Text.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextStyle.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DrawnText.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInputTraits.h"
 
@@ -108,6 +110,8 @@ public:
 
     // Where the text is drawn: the bounds less the border's padding and the side views shown.
     Rect textRect() const;
+    // The text or placeholder as draw() puts it on the screen.
+    DrawnText drawnText() const;
     // The text as it shows: dots for secure entry.
     std::string displayedText() const;
 
@@ -131,6 +135,21 @@ protected:
     void didResignFirstResponder() override;
 
 private:
+    // What draw() shows and where: the text (with the composition at the caret) or the
+    // placeholder, laid out on one line, with the layout box's top-left corner at `origin`.
+    struct Shown {
+        std::string shown;
+        bool placeholder = false;
+        TextStyle style;
+        TextLayout layout;
+        double lineHeight = 0;
+        // Distances from the text's start: where the composition starts, and the caret after it.
+        double markedStart = 0;
+        double caretOffset = 0;
+        Point origin;
+    };
+    Shown shownText() const;
+
     void applyTraits();
     void userChangedText();
     std::string filtered(std::string_view input) const;

@@ -1,11 +1,14 @@
 #include "platform/ui/AutomationDriver.h"
 
 #include "platform/core/Files.h"
+#include "platform/layers/BasicAnimation.h"
+#include "platform/layers/Layer.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AutomationScript.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -146,6 +149,188 @@ TEST_F(Driving, SnapshotsShowTheScreen) {
     EXPECT_NE(driver.lastError().find("could not be written"), std::string::npos);
 }
 
+// Seeing what a person sees.
+
+// A container that keeps every touch for itself, as a screen transition's container does.
+class Swallower : public View {
+public:
+    using View::View;
+    View* hitTest(Point point, const Event* event) override { return View::hitTest(point, event) ? this : nullptr; }
+};
+
+TEST_F(Driving, ASlidingOrFadingViewShowsOnlyWhereItIsDrawnAndStepsWaitForItToRest) {
+    // The title slides in from beyond the right edge: its model frame is in place at once.
+    form->title->setFrame({400, 80, 335, 30});
+    View::animateWithDuration(0.3, [this] { form->title->setFrame({20, 80, 335, 30}); });
+    env_.loop().runUntilIdle();  // the first frame of the animation
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("登录")));
+    const auto start = env_.clock().now();
+    EXPECT_TRUE(driver.expectView(ViewQuery::withText("登录"), true));
+    EXPECT_GE(toSeconds(env_.clock().now() - start), 0.3 - 1e-6);
+    EXPECT_LE(toSeconds(env_.clock().now() - start), 0.3 + AutomationDriver::kPollInterval + 1e-9);
+
+    // Fading in: transparent on the screen while the model says opaque.
+    form->button->setAlpha(0);
+    View::animateWithDuration(0.2, [this] { form->button->setAlpha(1); });
+    env_.loop().runUntilIdle();
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("确定")));
+    // A tap waits for the fade to end, then lands.
+    EXPECT_TRUE(driver.tap(ViewQuery::withText("确定")));
+    EXPECT_EQ(form->taps, 1);
+
+    // tap-now acts at once: the button is still transparent, so nothing shows to tap.
+    form->button->setAlpha(0);
+    View::animateWithDuration(0.2, [this] { form->button->setAlpha(1); });
+    EXPECT_FALSE(driver.tapNow(ViewQuery::withText("确定")));
+    EXPECT_EQ(form->taps, 1);
+}
+
+TEST_F(Driving, AScreenThatNeverComesToRestFailsTheStepNamingWhatMoves) {
+    BasicAnimation spin("opacity");
+    spin.setFromValue(AnimatableValue(0.5));
+    spin.setToValue(AnimatableValue(1.0));
+    spin.setDuration(1);
+    spin.setRepeatCount(Animation::kRepeatForever);
+    form->title->layer().addAnimation(spin, "spin");  // a spinner: never waited for
+    EXPECT_TRUE(driver.waitForIdle());
+
+    BasicAnimation slow("opacity");
+    slow.setFromValue(AnimatableValue(0.5));
+    slow.setToValue(AnimatableValue(1.0));
+    slow.setDuration(2 * AutomationDriver::kIdleBound);
+    form->button->layer().addAnimation(slow, "slow");
+    EXPECT_FALSE(driver.expectView(ViewQuery::withText("确定"), true));
+    EXPECT_NE(driver.lastError().find("Button slow"), std::string::npos) << driver.lastError();
+}
+
+TEST_F(Driving, AViewWhollyCoveredByOpaqueViewsInFrontDoesNotShow) {
+    // Two opaque halves over the title: together they hide it.
+    auto top = std::make_shared<View>(Rect{0, 70, 375, 25});
+    auto bottom = std::make_shared<View>(Rect{0, 95, 375, 25});
+    for (const auto& cover : {top, bottom}) {
+        cover->setBackgroundColor(Color::white());
+        app.window()->addSubview(cover);
+    }
+    EXPECT_FALSE(driver.findView(ViewQuery::withText("登录")));
+    EXPECT_FALSE(driver.expectView(ViewQuery::withText("登录"), true));
+    // Translucent, it hides nothing.
+    bottom->setBackgroundColor(Color::white().withAlpha(0.5));
+    EXPECT_TRUE(driver.findView(ViewQuery::withText("登录")));
+    // Opaque but covering part: the title shows, though not whole.
+    bottom->setBackgroundColor(Color::white());
+    top->removeFromSuperview();
+    EXPECT_TRUE(driver.findView(ViewQuery::withText("登录")));
+    EXPECT_FALSE(driver.expectView(ViewQuery::withText("登录"), true));
+    EXPECT_NE(driver.lastError().find("partly covered by a View"), std::string::npos) << driver.lastError();
+
+    // A button partly covered is tapped where it shows.
+    auto overButton = std::make_shared<View>(Rect{0, 190, 375, 30});
+    overButton->setBackgroundColor(Color::white());
+    app.window()->addSubview(overButton);
+    EXPECT_TRUE(driver.tap(ViewQuery::withText("确定")));
+    EXPECT_EQ(form->taps, 1);
+}
+
+TEST_F(Driving, ATapMustReachTheViewOrWhatHandlesItsTouches) {
+    // A label inside a button: the button takes the tap for it.
+    auto inner = std::make_shared<Label>(Rect{10, 5, 100, 30});
+    inner->setText("内");
+    form->button->addSubview(inner);
+    EXPECT_TRUE(driver.tap(ViewQuery::withText("内")));
+    EXPECT_EQ(form->taps, 1);
+
+    // A label in a view whose recognizer handles its taps.
+    auto panel = std::make_shared<View>(Rect{0, 300, 375, 60});
+    auto caption = std::make_shared<Label>(Rect{20, 10, 200, 30});
+    caption->setText("私有库");
+    panel->addSubview(caption);
+    int panelTaps = 0;
+    panel->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++panelTaps; }));
+    form->view()->addSubview(panel);
+    EXPECT_TRUE(driver.tap(ViewQuery::withText("私有库")));
+    EXPECT_EQ(panelTaps, 1);
+
+    // A container that swallows touches: the step fails naming it, and nothing is tapped.
+    auto swallower = std::make_shared<Swallower>(Rect{0, 0, 375, 667});
+    form->view()->removeFromSuperview();
+    swallower->addSubview(form->view());
+    app.window()->addSubview(swallower);
+    EXPECT_FALSE(driver.tap(ViewQuery::withText("确定")));
+    EXPECT_NE(driver.lastError().find("Swallower that holds it would swallow the touch"), std::string::npos)
+        << driver.lastError();
+    EXPECT_FALSE(driver.tap(ViewQuery::withText("私有库")));
+    EXPECT_EQ(form->taps, 1);
+    EXPECT_EQ(panelTaps, 1);
+}
+
+TEST_F(Driving, ATextCountsAsSeenOnlyWhenDrawnWhole) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        LineBreakMode mode;
+        bool whole;
+        const char* reason;  // of expect when not whole
+    };
+    const Case cases[] = {
+        {"fits", {20, 80, 335, 30}, LineBreakMode::TruncateTail, true, ""},
+        // 20 points high for a 20-point font: the descenders and the underscore are cut.
+        {"too low", {20, 80, 335, 20}, LineBreakMode::TruncateTail, false, "cut by its Label's bounds"},
+        {"ellipsis", {20, 80, 40, 30}, LineBreakMode::TruncateTail, false, "shortened with an ellipsis"},
+        {"clipped", {20, 80, 40, 30}, LineBreakMode::Clip, false, "cut by its Label's bounds"},
+    };
+    form->title->setFont(Font::systemFont(20));
+    form->title->setText("peer_yp gjq");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->title->setFrame(c.frame);
+        form->title->setLineBreakMode(c.mode);
+        EXPECT_EQ(driver.expectView(ViewQuery::withText("peer_yp gjq"), true), c.whole);
+        if (!c.whole) {
+            EXPECT_NE(driver.lastError().find(c.reason), std::string::npos) << driver.lastError();
+        }
+        EXPECT_EQ(driver.expectCut(ViewQuery::withText("peer_yp gjq")), !c.whole);
+    }
+    // A superview that clips cuts it too.
+    form->title->setFrame({20, 80, 335, 30});
+    auto clip = std::make_shared<View>(Rect{0, 0, 100, 100});
+    clip->setClipsToBounds(true);
+    form->title->removeFromSuperview();
+    clip->addSubview(form->title);
+    form->view()->addSubview(clip);
+    EXPECT_FALSE(driver.expectView(ViewQuery::withText("peer_yp gjq"), true));
+    EXPECT_NE(driver.lastError().find("cut by the clipping of a View"), std::string::npos) << driver.lastError();
+}
+
+TEST_F(Driving, LintListsWhatAPersonWouldSeeAmiss) {
+    EXPECT_TRUE(driver.lint()) << driver.lastError();
+
+    // A text cut without an ellipsis, two texts over each other, a button under another.
+    form->title->setLineBreakMode(LineBreakMode::Clip);
+    form->title->setText("一个放不下的很长很长很长很长很长很长很长很长的标题");
+    auto over = std::make_shared<Label>(Rect{20, 140, 335, 40});
+    over->setText("重叠的字");
+    form->view()->addSubview(over);  // over the field's placeholder
+    auto lid = std::make_shared<Button>(ButtonType::Custom, Rect{0, 212, 375, 20});  // over its centre
+    lid->setTitle("盖子", ControlState::Normal);
+    form->view()->addSubview(lid);
+
+    EXPECT_FALSE(driver.lint());
+    const std::string& found = driver.lastError();
+    EXPECT_NE(found.find("is cut by its Label's bounds"), std::string::npos) << found;
+    EXPECT_NE(found.find("the texts \"手机号\" and \"重叠的字\" are drawn over each other"), std::string::npos) << found;
+    EXPECT_NE(found.find("the Button \"确定\" is covered by the Button \"盖子\""), std::string::npos) << found;
+
+    // Findings that name an excused text are left aside.
+    EXPECT_FALSE(driver.lint({"重叠的字", "盖子"}));
+    EXPECT_TRUE(driver.lint({"重叠的字", "盖子", "一个放不下的很长很长很长很长很长很长很长很长的标题"})) << driver.lastError();
+
+    std::string error;
+    const auto script = AutomationScript::parse("lint except 重叠的字 盖子\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(script->run(driver, error));
+    EXPECT_NE(error.find("line 1: lint: the text"), std::string::npos) << error;
+}
+
 // Scripts.
 
 TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
@@ -181,6 +366,10 @@ TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
         {"type \"open", "line 1: a quote is not closed"},
         {"type a b", "line 1: type takes one text"},
         {"\n\nscroll down # not a step", "line 3: unknown command: scroll"},
+        {"tap-now OK\nexpect-cut \"a b\" 1\nlint\nlint except OK Button", nullptr},
+        {"lint OK", "line 1: lint takes nothing, or except and the texts it excuses"},
+        {"lint except", "line 1: lint takes nothing, or except and the texts it excuses"},
+        {"expect-cut", "line 1: expect-cut takes a view and an optional index"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
