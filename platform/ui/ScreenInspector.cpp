@@ -231,13 +231,6 @@ std::optional<std::pair<const View*, DrawnText>> ScreenInspector::drawnTextOf(co
     return std::nullopt;
 }
 
-bool ScreenInspector::insideScrolledContent(const View& view) const {
-    for (auto superview = view.superview(); superview; superview = superview->superview()) {
-        if (dynamic_cast<const ScrollView*>(superview.get())) return true;
-    }
-    return false;
-}
-
 std::optional<ScreenInspector::TextCheck> ScreenInspector::checkText(const View& view) const {
     const auto drawn = drawnTextOf(view);
     if (!drawn) {
@@ -274,7 +267,7 @@ std::optional<ScreenInspector::TextCheck> ScreenInspector::checkText(const View&
         }
     }
     if (coverer && area(ink) - area(subtractAll({ink}, cuts)) > std::max(1.0, area(ink) * 0.01)) {
-        return TextCheck{Drawing::Cut, "partly covered by a " + classNameOf(*coverer), insideScrolledContent(*textView)};
+        return TextCheck{Drawing::Cut, "partly covered by a " + classNameOf(*coverer), true};
     }
     if (text.shortened) {
         return text.ellipsized ? TextCheck{Drawing::Ellipsized, "shortened with an ellipsis"}
@@ -299,7 +292,7 @@ std::vector<ScreenInspector::Finding> ScreenInspector::lint() const {
         const auto drawn = drawnTextOf(*view);
         if (!drawn || drawn->second.ink.isNull()) continue;
         const auto check = checkText(*view);
-        if (check && check->drawing == Drawing::Cut && !check->scrolled) {
+        if (check && check->drawing == Drawing::Cut && !check->incidental) {
             findings.push_back({format("the text \"%s\" is %s", drawn->second.text.c_str(), check->reason.c_str()),
                                 {drawn->second.text}});
         }

@@ -47,15 +47,15 @@ public:
         Drawing drawing = Drawing::Whole;
         // Why it is not whole ("cut by its Label's bounds", "cut by the clipping of a ScrollView"...).
         std::string reason;
-        // The cut comes from scrolling alone: a scroll view's clipping, or views in front of
-        // scrolled content.
-        bool scrolled = false;
+        // The cut comes from where the text is rather than how it is laid out: a scroll view's
+        // clipping, or an opaque view in front (an alert, a sheet, a bar over scrolled content).
+        bool incidental = false;
     };
     // Nothing for a view that shows no text.
     std::optional<TextCheck> checkText(const View& view) const;
 
-    // What a look over the whole screen finds: texts cut without an ellipsis, texts partly
-    // outside the window, two texts drawn over each other, a control whose touch another control
+    // What a look over the whole screen finds: texts cut without an ellipsis (incidental cuts
+    // aside), texts partly outside the window, two texts drawn over each other, a control whose touch another control
     // takes. `subjects` are the texts (or class names) the finding names.
     struct Finding {
         std::string message;
@@ -86,7 +86,6 @@ private:
     // The opaque views drawn in front of the view, with the rectangles (window coordinates) they
     // surely fill.
     std::vector<std::pair<const View*, Rect>> coverIn(const View& view) const;
-    bool insideScrolledContent(const View& view) const;
 
     Window& window_;
     // The views of the window in the order they are drawn, each with the index past its subtree.

@@ -130,7 +130,7 @@ TEST_F(ServicesScriptsIntegrationTest, TheEditedCardSurvivesARestartOfTheClient)
     bool shown = false;
     for (const auto& view : client_->driver.findViews(kit::ViewQuery::withClassName("ImageView"))) {
         const auto image = std::static_pointer_cast<kit::ImageView>(view)->image();
-        if (image && image->pixelWidth() == stored->pixelWidth() && kit::AutomationDriver::isShown(*view)) shown = true;
+        if (image && image->pixelWidth() == stored->pixelWidth() && client_->driver.isShown(*view)) shown = true;
     }
     EXPECT_TRUE(shown) << "the QR picture on the card";
 }

@@ -56,7 +56,13 @@ void pinFonts() {
 std::filesystem::path storedSnapshot(const std::filesystem::path& testFile, const std::string& name) {
     std::filesystem::path folder = testFile.parent_path();
     if (folder.is_relative()) {
-        folder = sourceRoot() / folder;
+        // Relative to where the compiler ran (a build folder in the source tree, or the tree
+        // itself when a compiler cache rewrites paths): the part from tests/ on.
+        std::filesystem::path inTree;
+        for (const auto& part : folder) {
+            if (!inTree.empty() || (part != ".." && part != ".")) inTree /= part;
+        }
+        folder = sourceRoot() / inTree;
     }
     return folder / "snapshots" / (name + ".png");
 }
