@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RollingCounterView.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "tests/selection/SelectionSession.h"
@@ -223,6 +224,34 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, MonthTapsScrollTheChartAndFollo
     session_.env().runFor(ZVLineChart::kDefaultSelectionDelay);
     EXPECT_EQ(buttons.back()->titleColorForState(kit::ControlState::Normal), highlighted);
     EXPECT_NE(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, TheValueBubbleShowsWholeInsideTheScreenAtEitherEnd) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    auto& window = showInWindow();
+    const auto chart = screen_->lineChart();
+    settle(ZVLineChart::kDefaultSelectionDelay + 0.5);  // the newest day is selected
+    const auto check = [&](const char* day) {
+        ASSERT_EQ(chart->bubbles().size(), 1u) << day;
+        const auto& bubble = *chart->bubbles()[0];
+        const kit::Rect frame = inWindow(bubble);
+        EXPECT_GE(frame.minX(), 0) << day;
+        EXPECT_LE(frame.maxX(), window.bounds().size.width) << day;
+        const kit::Size text = kit::TextMeasurer::lineSize(bubble.text(), bubble.effectiveStyle().font);
+        EXPECT_LE(text.width, bubble.bounds().size.width) << day << ": " << bubble.text();
+        EXPECT_LE(text.height, bubble.bounds().size.height) << day;
+    };
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.back());
+    check("newest");
+
+    // The oldest day, with the chart scrolled to its start.
+    screen_->showView2()->setContentOffset({0, 0});
+    settle(0.5);
+    chart->handleTouchAt(chart->imgArr().front()->center().x);
+    settle(0.5);
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.front());
+    check("oldest");
 }
 
 TEST_F(ZVLineChartViewControllerIntegrationTest, TheMemberMonthStripLeavesTheCounterCaptionsFree) {
