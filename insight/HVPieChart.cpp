@@ -1,6 +1,8 @@
 #include "insight/HVPieChart.h"
 
+#include "insight/SliceLabelLayer.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Text.h"
 #include "platform/graphics/Path.h"
 #include "platform/layers/Transaction.h"
 #include "platform/ui/Touch.h"
@@ -24,6 +26,14 @@ HVPieChart::HVPieChart(const kit::Rect& frame) : kit::View(frame) {
     pieRadius_ = std::min(frame.size.width / 2, frame.size.height / 2) - 10;
     labelRadius = pieRadius_ / 2;
     selectedSliceOffsetRadius = std::max(pieRadius_ / 10, 10.0);
+    // Whole points: the radius truncated, then divided in integers.
+    const auto labelSize = static_cast<long>(std::trunc(pieRadius_)) / 10;
+    labelFont = kit::Font::boldSystemFont(static_cast<double>(std::max(labelSize, 5L)));
+}
+
+HVPieChart::HVPieChart(const kit::Rect& frame, kit::Point center, double radius) : HVPieChart(frame) {
+    setPieCenter(center);
+    setPieRadius(radius);
 }
 
 HVPieChart::~HVPieChart() = default;
@@ -81,14 +91,13 @@ void HVPieChart::reloadData() {
     double covered = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double angle = sum > 0 ? values[i] / sum * 2 * std::numbers::pi : 0;
-        auto slice = std::make_shared<SliceLayer>();
-        slice->setZPosition(0);
-        slice->setStrokeColor(kit::Color::clear());
+        auto slice = createSliceLayer();
         slice->value = values[i];
         slice->percentage = sum > 0 ? values[i] / sum : 0;
         slice->setFillColor(source->pieChartColorForSliceAtIndex(*this, i).value_or(defaultColor(i)));
         slice->text = source->pieChartTextForSliceAtIndex(*this, i).value_or("");
         slice->setPath(wedge(startPieAngle, startPieAngle));
+        updateLabelForLayer(*slice, values[i]);
         pieView_->layer().addSublayer(slice);
         slice->createArcAnimationForKey("startAngle", startPieAngle, startPieAngle + covered, self);
         slice->createArcAnimationForKey("endAngle", startPieAngle, startPieAngle + covered + angle, self);
@@ -99,6 +108,52 @@ void HVPieChart::reloadData() {
     for (auto& slice : slices_) slice->setZPosition(kPieChartRestingZ);
     kit::Transaction::commit();
     if (!slices_.empty()) startRedrawing();
+}
+
+std::shared_ptr<SliceLayer> HVPieChart::createSliceLayer() const {
+    auto slice = std::make_shared<SliceLayer>();
+    slice->setZPosition(0);
+    slice->setStrokeColor(kit::Color::clear());
+    kit::Transaction::begin();
+    kit::Transaction::setDisableActions(true);
+    auto label = std::make_shared<SliceLabelLayer>();
+    label->setFont(labelFont);
+    label->setAnchorPoint({0.5, 0.5});
+    label->setBackgroundColor(kit::Color::clear());
+    label->setForegroundColor(labelColor);
+    if (labelShadowColor) {
+        label->setShadowColor(*labelShadowColor);
+        label->setShadowOffset({0, 0});
+        label->setShadowOpacity(1);
+        label->setShadowRadius(2);
+    }
+    const kit::Size size = SliceLabelLayer::textSize("0", labelFont);
+    label->setFrame({0, 0, size.width, size.height});
+    label->setPosition({pieCenter_.x + labelRadius, pieCenter_.y});
+    slice->addSublayer(label);
+    kit::Transaction::commit();
+    return slice;
+}
+
+void HVPieChart::updateLabelForLayer(SliceLayer& slice, double value) const {
+    const auto label = slice.label();
+    if (!label) return;
+    label->setHidden(!showLabel);
+    if (!showLabel) return;
+    std::string text;
+    if (showPercentage) {
+        text = kit::format("%0.0f%%", slice.percentage * 100);
+    } else {
+        text = !slice.text.empty() ? slice.text : kit::format("%0.0f", value);
+    }
+    const kit::Size size = SliceLabelLayer::textSize(text, labelFont);
+    // Shown only where the slice's arc at the label's distance is as long as the text.
+    const bool fits = 2 * std::numbers::pi * labelRadius * slice.percentage >= std::max(size.width, size.height);
+    kit::Transaction::begin();
+    kit::Transaction::setDisableActions(true);
+    label->setText(fits ? text : std::string());
+    if (fits) label->setBounds({0, 0, size.width, size.height});
+    kit::Transaction::commit();
 }
 
 void HVPieChart::startRedrawing() {
@@ -116,7 +171,14 @@ void HVPieChart::updateTimerFired() {
     kit::Transaction::begin();
     kit::Transaction::setDisableActions(true);
     for (auto& slice : slices_) {
-        slice->setPath(wedge(slice->presentedStartAngle(), slice->presentedEndAngle()));
+        const double start = slice->presentedStartAngle();
+        const double end = slice->presentedEndAngle();
+        slice->setPath(wedge(start, end));
+        if (const auto label = slice->label()) {
+            const double middle = (start + end) / 2;
+            label->setPosition(
+                {pieCenter_.x + labelRadius * std::cos(middle), pieCenter_.y + labelRadius * std::sin(middle)});
+        }
         running = running || slice->animationForKey("startAngle") || slice->animationForKey("endAngle");
     }
     kit::Transaction::commit();

@@ -5,12 +5,14 @@
 #include "insight/SliceLayer.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Point.h"
 #include "platform/layers/AnimationDelegate.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@
 // show on a 1/60 s timer while the sweep runs. A selected slice moves out along its middle angle
 // (it bulges). A touch outlines the slice under the finger; lifting it selects that slice, or
 // deselects it when it was the one selected. Slices follow in increasing angle (clockwise on the
-// screen). Labels are off in this client and are not drawn. Main thread only.
+// screen). Every slice carries a label (its sublayer 0) at `labelRadius` from the centre along its
+// middle angle; with `showLabel` on it shows the slice's percentage (or its text, or its value)
+// when that fits the slice's arc. The outside captions of a main pie are not drawn: every pie in
+// this client has its labels off. Main thread only.
 class HVPieChart : public kit::View, public kit::AnimationDelegate {
 public:
     static constexpr double kFrameInterval = 1.0 / 60;
@@ -27,6 +32,8 @@ public:
     // Defaults come from the frame: pieRadius min(w, h) / 2 - 10, labelRadius pieRadius / 2,
     // selectedSliceOffsetRadius max(pieRadius / 10, 10).
     explicit HVPieChart(const kit::Rect& frame);
+    // The same, then centred on `center` with the radius.
+    HVPieChart(const kit::Rect& frame, kit::Point center, double radius);
     ~HVPieChart() override;
 
     void setDataSource(std::weak_ptr<HVPieChartDataSource> source) { dataSource_ = std::move(source); }
@@ -40,6 +47,11 @@ public:
     double selectedSliceStroke = 3;
     double selectedSliceOffsetRadius = 10;
     int type = 0;  // 0 the main pie, 1 a companion pie
+    // Bold system font of max(int(pieRadius) / 10, 5) points, from the creation frame.
+    kit::Font labelFont = kit::Font::boldSystemFont(5);
+    kit::Color labelColor = kit::Color::white();
+    // The labels cast a shadow of this colour (offset zero, opacity 1, radius 2) when it is set.
+    std::optional<kit::Color> labelShadowColor;
     std::vector<std::string> slicesContentArray;
 
     // The pie's centre in the pie view's own coordinates; setting it centres the pie view on the
@@ -64,8 +76,14 @@ public:
     // slices under it are outlined.
     long getCurrentSelectedOnTouch(kit::Point point);
     void notifyDelegateOfSelectionChangeFrom(long previous, long next);
-    // The wedges from the angles on show.
+    // The wedges from the angles on show, and each label at the middle of its slice's.
     void updateTimerFired();
+    // A slice at rest with its label as sublayer 0: the text "0" in the label font and colour,
+    // at labelRadius to the right of the centre.
+    std::shared_ptr<SliceLayer> createSliceLayer() const;
+    // The label of the slice for the value: hidden with showLabel off, else the text of the
+    // slice (see the class comment), left empty when it does not fit the slice's arc.
+    void updateLabelForLayer(SliceLayer& slice, double value) const;
 
     void touchesBegan(const kit::TouchSet& touches, const kit::Event& event) override;
     void touchesMoved(const kit::TouchSet& touches, const kit::Event& event) override;

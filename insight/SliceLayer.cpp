@@ -1,10 +1,15 @@
 #include "insight/SliceLayer.h"
 
+#include "insight/SliceLabelLayer.h"
 #include "platform/core/Text.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/Transaction.h"
 
 #include <numbers>
+
+std::shared_ptr<SliceLabelLayer> SliceLayer::label() const {
+    return sublayers().empty() ? nullptr : std::dynamic_pointer_cast<SliceLabelLayer>(sublayers().front());
+}
 
 void SliceLayer::setStartAngle(double angle) { updateModel("startAngle", startAngle_, angle); }
 void SliceLayer::setEndAngle(double angle) { updateModel("endAngle", endAngle_, angle); }

@@ -10,6 +10,8 @@ namespace kit {
 class AnimationDelegate;
 }
 
+class SliceLabelLayer;
+
 // One slice of a pie chart: a shape layer whose start and end angles (radians) are animatable, so
 // that the chart can redraw its wedge from the angles on show while they move.
 class SliceLayer : public kit::ShapeLayer {
@@ -18,6 +20,9 @@ public:
     double percentage = 0;  // of the chart's sum, 0..1; 0 when the sum is 0
     bool isSelected = false;
     std::string text;
+
+    // The slice's label, its sublayer 0 (none before the chart gives it one).
+    std::shared_ptr<SliceLabelLayer> label() const;
 
     double startAngle() const { return startAngle_.model(); }
     void setStartAngle(double angle);

@@ -411,8 +411,23 @@ std::shared_ptr<kit::Label> ZVLineChart::makeBubble(const std::string& text) con
     bubble->setTextColor(ZV::colorWithHexString("#41B6F0"));
     bubble->setTextAlignment(kit::TextAlignment::Center);
     bubble->setNumberOfLines(1);
+    // A long value shrinks the text rather than losing its end.
+    bubble->setAdjustsFontSizeToFitWidth(true);
     bubble->setText(text);
     return bubble;
+}
+
+std::pair<double, double> ZVLineChart::bubbleSpan(kit::Point point) const {
+    double low = 0;
+    double high = bounds().size.width;
+    if (const auto parent = superview()) {
+        const kit::Rect shown = parent->convertRectToView(parent->bounds(), this);
+        if (point.x >= shown.minX() && point.x <= shown.maxX()) {
+            low = std::max(low, shown.minX());
+            high = std::min(high, shown.maxX());
+        }
+    }
+    return {low, high};
 }
 
 void ZVLineChart::showBubbles(const ZVImageView& marker, std::size_t index) {
@@ -420,10 +435,15 @@ void ZVLineChart::showBubbles(const ZVImageView& marker, std::size_t index) {
     const double height = bounds().size.height;
     const bool firstDay = index == 0;
     auto place = [&](const std::shared_ptr<kit::Label>& bubble, kit::Point center) {
+        const auto [low, high] = bubbleSpan(at);
         if (firstDay) {
             center.x += 75;
             bubble->setTextAlignment(kit::TextAlignment::Left);
         }
+        // Centred on its point as far as the chart in view lets it: at either end of the chart
+        // the bubble stays inside.
+        const double half = bubble->bounds().size.width / 2;
+        if (high - low >= 2 * half) center.x = std::clamp(center.x, low + half, high - half);
         bubble->setCenter(center);
         addSubview(bubble);
         bubbles_.push_back(bubble);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -94,6 +95,9 @@ private:
                                           std::size_t index);
     void handleTouches(const kit::TouchSet& touches);
     void showBubbles(const ZVImageView& marker, std::size_t index);
+    // The horizontal span a bubble for the point may take: the part of the chart its superview
+    // shows when the point is in view there, else the whole chart.
+    std::pair<double, double> bubbleSpan(kit::Point point) const;
     std::shared_ptr<kit::Label> makeBubble(const std::string& text) const;
     std::string formatValue(double value) const;
     double parseValue(const std::string& text) const;

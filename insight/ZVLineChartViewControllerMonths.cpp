@@ -106,8 +106,9 @@ std::shared_ptr<kit::View> ZVLineChartViewController::createMonthStrip(const std
     entries = monthEntries(dates);
 
     const auto screen = kit::Screen::mainScreen().bounds().size;
+    // Both strips lie right above their page's counter panel: placed from the view's height at
+    // load, the member strip would lie over the panel's captions and take their taps.
     const kit::Rect frame = screenOrientation_ == 1 ? kit::Rect{0, screen.width - 40, screen.height, 40}
-                            : vip                   ? kit::Rect{0, h_ - 173, w_, 43}
                                                     : kit::Rect{0, screen.height - 287, w_, 43};
     auto strip = std::make_shared<kit::View>(frame);
     auto line = std::make_shared<kit::View>(kit::Rect{0, frame.size.height - 2, frame.size.width, 1});

@@ -56,12 +56,14 @@ void ZVPieChartView::reloadView() {
     pieChart_->setDelegate(std::static_pointer_cast<HVPieChartDelegate>(self));
     pieChart_->startPieAngle = std::numbers::pi / 2;
     pieChart_->animationSpeed = 1;
+    pieChart_->labelFont = kit::Font::systemFont(15);
     pieChart_->labelRadius = 80;
     pieChart_->setPieRadius(narrow ? 75 : 90);
     pieChart_->showLabel = false;
     pieChart_->showPercentage = false;
     pieChart_->setPieBackgroundColor(kit::Color::clear());
     pieChart_->setPieCenter(centre);
+    pieChart_->labelShadowColor = kit::Color::black();
     addSubview(pieChart_);
     pieChart_->slicesContentArray = slicesTitle;
     pieChart_->reloadData();

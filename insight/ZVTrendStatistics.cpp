@@ -143,12 +143,15 @@ void ZVTrendStatistics::acceptReply(int tag, const kit::Json& reply) {
     if (!cacheVersionKey(tag)) return;
     // A reply without a payload arrives as its message text: nothing new.
     if (!reply.is_object() || trendCacheCode(reply) == 0) return;
+    // The reply's version replaces the stored one; a reply without one leaves none stored.
     const auto version = reply.find("cacheVersion");
+    auto& defaults = kit::UserDefaults::standardUserDefaults();
     if (version != reply.end() && !version->is_null()) {
-        auto& defaults = kit::UserDefaults::standardUserDefaults();
         defaults.setObject(*version, cacheVersionKey(tag));
-        defaults.synchronize();
+    } else {
+        defaults.removeObjectForKey(cacheVersionKey(tag));
     }
+    defaults.synchronize();
     resolveData(reply, tag);
 }
 

@@ -52,7 +52,8 @@ public:
     // nothing.
     void resolveData(const kit::Json& reply, int tag);
     // A successful reply of the statistic with the tag: only a reply object whose cacheCode is not
-    // zero stores its cacheVersion under the statistic's own key and is resolved.
+    // zero stores its cacheVersion under the statistic's own key (removing the stored one when it
+    // carries none) and is resolved.
     void acceptReply(int tag, const kit::Json& reply);
 
     // The sorted rows that fall into the `dateType` days ending with the last row's date (all of

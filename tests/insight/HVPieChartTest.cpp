@@ -1,11 +1,16 @@
 #include "insight/HVPieChart.h"
 
+#include "insight/SliceLabelLayer.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Image.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -28,16 +33,24 @@ public:
         calls.push_back("didDeselect " + std::to_string(i));
     }
 
+    std::optional<std::string> pieChartTextForSliceAtIndex(HVPieChart&, std::size_t index) override {
+        if (index < texts.size()) return texts[index];
+        return std::nullopt;
+    }
+
     std::vector<double> values;
+    std::vector<std::string> texts;
     Calls calls;
 };
 
 class HVPieChartTest : public zova::test::RuntimeTest {
 protected:
-    std::shared_ptr<HVPieChart> load(std::vector<double> values, double startAngle = kPi / 2) {
+    std::shared_ptr<HVPieChart> load(std::vector<double> values, double startAngle = kPi / 2,
+                                     const std::function<void(HVPieChart&)>& configure = {}) {
         source_->values = std::move(values);
         auto chart = std::make_shared<HVPieChart>(kit::Rect{0, 0, 200, 200});
         chart->startPieAngle = startAngle;
+        if (configure) configure(*chart);
         chart->setDataSource(source_);
         chart->setDelegate(source_);
         host_->addSubview(chart);
@@ -88,6 +101,89 @@ TEST_F(HVPieChartTest, ZeroSumsGiveEmptySlicesAndEmptyFramesTheirDefaults) {
     EXPECT_EQ(empty.pieRadius(), -10);
     EXPECT_EQ(empty.labelRadius, -5);
     EXPECT_EQ(empty.selectedSliceOffsetRadius, 10);
+    // Label fonts: bold, a tenth of the whole radius, at least 5 points.
+    EXPECT_EQ(empty.labelFont, kit::Font::boldSystemFont(5));
+    EXPECT_EQ(HVPieChart(kit::Rect{0, 0, 300, 259}).labelFont, kit::Font::boldSystemFont(11));  // radius 119.5
+    EXPECT_EQ(empty.labelColor, kit::Color::white());
+    EXPECT_FALSE(empty.labelShadowColor);
+
+    // Centre and radius given at creation: the other defaults still come from the frame.
+    const HVPieChart placed(kit::Rect{0, 0, 300, 300}, {100, 120}, 50);
+    EXPECT_EQ(placed.pieView()->frame(), (kit::Rect{50, 70, 100, 100}));
+    EXPECT_EQ(placed.pieCenter(), (kit::Point{50, 50}));
+    EXPECT_EQ(placed.pieRadius(), 50);
+    EXPECT_EQ(placed.labelRadius, 70);
+}
+
+TEST_F(HVPieChartTest, LabelsShowWhatFitsTheirSliceAtTheMiddleOfIt) {
+    struct Case {
+        const char* name;
+        bool showLabel;
+        bool showPercentage;
+        std::vector<std::string> texts;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"percentages; the thin slice has no room", true, true, {}, {"74%", "25%", ""}},
+        {"texts, else values", true, false, {"甲"}, {"甲", "25", ""}},
+        {"labels off", false, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        source_->texts = c.texts;
+        const auto chart = load({74, 25, 1}, 0, [&c](HVPieChart& pie) {
+            pie.showLabel = c.showLabel;
+            pie.showPercentage = c.showPercentage;
+            pie.labelShadowColor = kit::Color::black();
+        });
+        env_.runFor(chart->animationSpeed + 0.1);
+        const kit::Point centre = chart->pieCenter();
+        for (std::size_t i = 0; i < chart->slices().size(); ++i) {
+            const auto& slice = *chart->slices()[i];
+            ASSERT_EQ(slice.sublayers().size(), 1u) << c.name;
+            const auto label = slice.label();
+            ASSERT_TRUE(label) << c.name;
+            EXPECT_EQ(label->isHidden(), !c.showLabel) << c.name;
+            if (!c.showLabel) continue;
+            EXPECT_EQ(label->text(), c.shown[i]) << c.name << " slice " << i;
+            EXPECT_EQ(label->foregroundColor(), kit::Color::white());
+            EXPECT_EQ(label->shadowColor(), kit::Color::black());
+            EXPECT_EQ(label->shadowOpacity(), 1);
+            EXPECT_EQ(label->shadowRadius(), 2);
+            const double middle = (slice.startAngle() + slice.endAngle()) / 2;
+            EXPECT_NEAR(label->position().x, centre.x + chart->labelRadius * std::cos(middle), 1e-6) << c.name;
+            EXPECT_NEAR(label->position().y, centre.y + chart->labelRadius * std::sin(middle), 1e-6) << c.name;
+        }
+        chart->removeFromSuperview();
+    }
+}
+
+TEST_F(HVPieChartTest, ALabelDrawsItsTextInItsColour) {
+    const auto chart = load({1}, 0, [](HVPieChart& pie) { pie.labelColor = kit::Color::red(); });
+    env_.runFor(chart->animationSpeed + 0.1);
+    const auto label = chart->slices()[0]->label();
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->text(), "100%");
+    const kit::Rect bounds = label->bounds();
+    EXPECT_GT(bounds.size.width, bounds.size.height);  // sized to its text
+    kit::BitmapContext bitmap(bounds.size, 2);
+    label->renderInContext(bitmap.context());
+    const auto image = bitmap.makeImage();
+    int inked = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            const kit::Color pixel = image->pixel(x, y);
+            if (pixel.a > 0.5) {
+                ++inked;
+                EXPECT_GT(pixel.r, 0.9);
+                EXPECT_LT(pixel.g, 0.1);
+            }
+        }
+    }
+    EXPECT_GT(inked, 20);
+    label->setText("");
+    kit::BitmapContext blank(bounds.size, 2);
+    label->renderInContext(blank.context());
+    EXPECT_EQ(blank.makeImage()->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2).a, 0);
 }
 
 TEST_F(HVPieChartTest, SelectionChangesFollowTheTable) {

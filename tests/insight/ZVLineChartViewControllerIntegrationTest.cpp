@@ -10,8 +10,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RollingCounterView.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
 #include "tests/selection/SelectionSession.h"
+#include "tests/support/Snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ protected:
         kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
     }
     ~ZVLineChartViewControllerIntegrationTest() override {
+        window_.reset();
         screen_.reset();
         kit::ImageCatalog::shared().setSearchPaths({});
     }
@@ -73,8 +77,35 @@ protected:
 
     long counter(ZVTrendCounter which) const { return screen_->counter(which)->value(); }
 
+    // The open screen in a phone-sized window, laid out and with its animations run.
+    kit::Window& showInWindow() {
+        zova::test::pinFonts();
+        window_ = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+        window_->setRootView(screen_->view());
+        settle(0.5);
+        return *window_;
+    }
+
+    void settle(double seconds) {
+        session_.env().runFor(seconds);
+        window_->layoutIfNeeded();
+    }
+
+    // The label showing the text, anywhere under the view.
+    static std::shared_ptr<kit::Label> labelWithText(const kit::View& view, const std::string& text) {
+        for (const auto& child : view.subviews()) {
+            const auto label = std::dynamic_pointer_cast<kit::Label>(child);
+            if (label && label->text() == text) return label;
+            if (auto found = labelWithText(*child, text)) return found;
+        }
+        return nullptr;
+    }
+
+    kit::Rect inWindow(const kit::View& view) const { return view.convertRectToView(view.bounds(), window_.get()); }
+
     SelectionSession session_;
     std::shared_ptr<ZVLineChartViewController> screen_;
+    std::shared_ptr<kit::Window> window_;
 };
 
 TEST_F(ZVLineChartViewControllerIntegrationTest, YellowPagesShowTrafficMembersAndThePiePage) {
@@ -193,6 +224,56 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, MonthTapsScrollTheChartAndFollo
     session_.env().runFor(ZVLineChart::kDefaultSelectionDelay);
     EXPECT_EQ(buttons.back()->titleColorForState(kit::ControlState::Normal), highlighted);
     EXPECT_NE(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, TheValueBubbleShowsWholeInsideTheScreenAtEitherEnd) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    auto& window = showInWindow();
+    const auto chart = screen_->lineChart();
+    settle(ZVLineChart::kDefaultSelectionDelay + 0.5);  // the newest day is selected
+    const auto check = [&](const char* day) {
+        ASSERT_EQ(chart->bubbles().size(), 1u) << day;
+        const auto& bubble = *chart->bubbles()[0];
+        const kit::Rect frame = inWindow(bubble);
+        EXPECT_GE(frame.minX(), 0) << day;
+        EXPECT_LE(frame.maxX(), window.bounds().size.width) << day;
+        const kit::Size text = kit::TextMeasurer::lineSize(bubble.text(), bubble.effectiveStyle().font);
+        EXPECT_LE(text.width, bubble.bounds().size.width) << day << ": " << bubble.text();
+        EXPECT_LE(text.height, bubble.bounds().size.height) << day;
+    };
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.back());
+    check("newest");
+
+    // The oldest day, with the chart scrolled to its start.
+    screen_->showView2()->setContentOffset({0, 0});
+    settle(0.5);
+    chart->handleTouchAt(chart->imgArr().front()->center().x);
+    settle(0.5);
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.front());
+    check("oldest");
+}
+
+TEST_F(ZVLineChartViewControllerIntegrationTest, TheMemberMonthStripLeavesTheCounterCaptionsFree) {
+    ASSERT_TRUE(session_.signInYellowPages());
+    open("1", "8601", 2);
+    auto& window = showInWindow();
+    screen_->contentView()->setContentOffset({0, 0});  // the member page
+    settle(0.5);
+    const auto& buttons = screen_->vipMonthButtons();
+    ASSERT_FALSE(buttons.empty());
+    const auto strip = buttons.front()->superview();
+    ASSERT_TRUE(strip);
+    for (const char* text : {"该类别会员效果提升", "会员用户平均每天访问量"}) {
+        const auto caption = labelWithText(*screen_->view(), text);
+        ASSERT_TRUE(caption) << text;
+        const kit::Rect frame = inWindow(*caption);
+        EXPECT_FALSE(frame.intersects(inWindow(*strip))) << text;
+        const kit::View* hit = window.hitTest({frame.midX(), frame.midY()}, nullptr);
+        for (const auto& button : buttons) {
+            EXPECT_FALSE(hit && (hit == button.get() || hit->isDescendantOfView(button.get()))) << text;
+        }
+    }
 }
 
 }  // namespace

@@ -181,6 +181,20 @@ TEST_F(ZVTrendStatisticsTest, RepliesWithoutNewsOrOfTheWrongShapeChangeNothing) 
     EXPECT_EQ(screen_->calls, (Strings{"pie"}));
 }
 
+TEST_F(ZVTrendStatisticsTest, AFreshReplyWithoutAVersionLeavesNoneStored) {
+    signIn(100001, "1", "9224");
+    statistics_->setDelegate(screen_);
+    auto& defaults = kit::UserDefaults::standardUserDefaults();
+    for (const Json& reply : {Json{{"cacheCode", 1}, {"list", Json::array()}},
+                              Json{{"cacheCode", 1}, {"cacheVersion", nullptr}, {"list", Json::array()}}}) {
+        defaults.setObject(Json("v1"), "cacheVersion_pv");
+        defaults.setObject(Json("c1"), "cacheVersion_pvCom");
+        statistics_->acceptReply(ZVTrendStatistics::TagPV, reply);
+        EXPECT_FALSE(defaults.objectForKey("cacheVersion_pv")) << reply.dump();
+        EXPECT_EQ(defaults.objectForKey("cacheVersion_pvCom"), Json("c1")) << reply.dump();
+    }
+}
+
 TEST_F(ZVTrendStatisticsTest, EmptyListsShowNoDataOnTheirPage) {
     signIn(100001, "1", "9224");
     statistics_->setDelegate(screen_);

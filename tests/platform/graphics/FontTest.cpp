@@ -35,7 +35,7 @@ TEST_P(FontMappingTest, FamiliesResolveThroughOurConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FontMappingTest,
                          ::testing::Values(MappingCase{"FZLanTingHei-L-GBK", "Noto Sans CJK SC"},
-                                           MappingCase{"DINCond-Light", "DejaVu Sans Condensed"},
+                                           MappingCase{"DINCond-Light", "Roboto Condensed Light"},
                                            MappingCase{"Folio BdCn BT", "DejaVu Sans Condensed"},
                                            MappingCase{"Helvetica Neue", "DejaVu Sans"},
                                            MappingCase{"Zova System", "Noto Sans CJK SC"},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FontFileTest,
     ::testing::Values(
         FileCase{"lanting_chinese", "FZLanTingHei-L-GBK", false, "客户", "NotoSansCJK-Regular.ttc"},
-        FileCase{"din_digits", "DINCond-Light", false, "2024", "DejaVuSansCondensed.ttf"},
+        FileCase{"din_digits", "DINCond-Light", false, "2024", "RobotoCondensed-Light.ttf"},
         FileCase{"din_chinese_falls_back_to_cjk", "DINCond-Light", false, "万", "NotoSansCJK-Regular.ttc"},
         FileCase{"folio_is_bold_condensed", "Folio BdCn BT", false, "ABC", "DejaVuSansCondensed-Bold.ttf"},
         FileCase{"helvetica_neue", "Helvetica Neue", false, "12", "DejaVuSans.ttf"},
