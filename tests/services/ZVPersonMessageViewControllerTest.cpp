@@ -100,7 +100,9 @@ TEST_F(ZVPersonMessageViewControllerTest, TheStoredNumberWinsOverTheUsersEvenWhe
         const double top = screen->qrTitleLabel()->frame().origin.y;
         if (!qrTitleTop) qrTitleTop = top;
         EXPECT_DOUBLE_EQ(top, *qrTitleTop);
-        if (screen->numberLabel()) EXPECT_LE(screen->numberLabel()->frame().maxY(), top);
+        if (screen->numberLabel()) {
+            EXPECT_LE(screen->numberLabel()->frame().maxY(), top);
+        }
     }
 }
 
@@ -124,7 +126,9 @@ TEST_F(ZVPersonMessageViewControllerTest, EveryLabelHoldsItsWholeLineAndNoneOver
         const kit::TextLayout shown(label->text(), label->effectiveStyle(), frame.size.width, frame.size.height);
         EXPECT_FALSE(shown.isTruncated());
         for (const kit::Label* other : labels) {
-            if (other != label) EXPECT_FALSE(frame.intersects(other->frame())) << other->text();
+            if (other != label) {
+                EXPECT_FALSE(frame.intersects(other->frame())) << other->text();
+            }
         }
     }
     EXPECT_EQ(labels[0]->text(), "peer_yp");
