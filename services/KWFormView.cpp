@@ -6,6 +6,12 @@
 #include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "services/KWFormViewQuickBuilder.h"
+
+void KWFormView::setDataSource(std::weak_ptr<KWFormViewDataSource> dataSource) {
+    builder_ = std::dynamic_pointer_cast<KWFormViewQuickBuilder>(dataSource.lock());
+    dataSource_ = std::move(dataSource);
+}
 
 kit::Button* KWFormView::itemAtColumn(long column, long row) {
     return dynamic_cast<kit::Button*>(viewWithTag(tagFor(column, row)));

@@ -14,6 +14,8 @@ namespace kit {
 class Button;
 }  // namespace kit
 
+class KWFormViewQuickBuilder;
+
 // A table drawn as a grid of buttons, one per cell, laid out row by row from the answers of its
 // data source when the grid is placed into a superview. A cell's tag is 10000 + 100 x row +
 // column, so a grid holds at most 100 columns. Tappable cells report their taps to the delegate;
@@ -34,7 +36,9 @@ public:
     explicit KWFormView(const kit::Rect& frame) : kit::View(frame) {}
 
     std::shared_ptr<KWFormViewDataSource> dataSource() const { return dataSource_.lock(); }
-    void setDataSource(std::weak_ptr<KWFormViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    // A quick builder as data source is also kept as `builder`, so that it lives as long as its grid.
+    void setDataSource(std::weak_ptr<KWFormViewDataSource> dataSource);
+    const std::shared_ptr<KWFormViewQuickBuilder>& builder() const { return builder_; }
     std::shared_ptr<KWFormViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<KWFormViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -74,6 +78,7 @@ private:
     static kit::Color defaultBackground(long row);
 
     std::weak_ptr<KWFormViewDataSource> dataSource_;
+    std::shared_ptr<KWFormViewQuickBuilder> builder_;
     std::weak_ptr<KWFormViewDelegate> delegate_;
     std::int64_t mode_ = 0;
     double margin_ = 0;

@@ -3,25 +3,20 @@
 #include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/ui/CalculateUtil.h"
 #include "foundation/ui/UIColor+ZV.h"
-#include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "selection/ZVCityCateVM.h"
 #include "services/ZVArbitrationDelegate.h"
 #include "services/ZVCheckCell.h"
+#include "services/ZVCheckCellC.h"
 
-namespace {
-constexpr double kLicenceLookupWidth = 60;
-constexpr double kLicencePickerHeight = 100;
-}  // namespace
-
-ZVArbitrationView::ZVArbitrationView(const kit::Rect& frame) : ZVCheckFormView(frame, kContentCount) {}
+ZVArbitrationView::ZVArbitrationView(const kit::Rect& frame)
+    : ZVDocumentFormView(frame, kContentCount, kHintText, 3, kPlaceholderImageName, kTakePhotoTag) {}
 
 std::shared_ptr<ZVArbitrationView> ZVArbitrationView::make(const kit::Rect& frame) {
     auto page = std::make_shared<ZVArbitrationView>(frame);
@@ -30,32 +25,14 @@ std::shared_ptr<ZVArbitrationView> ZVArbitrationView::make(const kit::Rect& fram
 }
 
 void ZVArbitrationView::build() {
-    buildCommon();
-    const double w = bounds().size.width;
-    defaultImg_ = kit::Image::named(kPlaceholderImageName);
-    const kit::Size placeholder = defaultImg_ ? defaultImg_->size() : kit::Size{240, 170};
-    contentImg_ = std::make_shared<kit::ImageView>(kit::Rect{(w - placeholder.width) / 2, 20, placeholder.width,
-                                                             placeholder.height});
-    contentImg_->setImage(defaultImg_);
-
-    rows_.push_back(hintRow(kHintText, 3, w));
-    photoRow_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 0});
-    photoRow_->setBackgroundColor(kit::Color::white());
-    photoRow_->addSubview(contentImg_);
-    takePhotoButton_ = addTakePhotoButton(*photoRow_, 0, kTakePhotoTag);
-    rows_.push_back(photoRow_);
-
-    const kit::Rect rowFrame{0, 0, w, ZVCheckCell::kRowHeight};
-    auto company = std::make_shared<ZVCheckCell>(rowFrame, "企业名称", "请按照营业执照上的企业名称填写",
-                                                 kLicenceLookupWidth + 5);
-    auto lookup = std::make_shared<kit::Button>(kit::ButtonType::Custom,
-                                                kit::Rect{w - 15 - kLicenceLookupWidth, 10, kLicenceLookupWidth, 30});
-    lookup->setTitle("查询", kit::ControlState::Normal);
-    lookup->setTitleColor(kit::Color::white(), kit::ControlState::Normal);
-    lookup->titleLabel().setFont(kit::Font::systemFont(14));
-    lookup->setBackgroundColor(ZV::colorWithHexString(kEnabledHex));
+    buildDocument();
     const std::weak_ptr<ZVArbitrationView> weak = std::static_pointer_cast<ZVArbitrationView>(shared_from_this());
-    lookup->addTarget(
+
+    // Every row is built here, once, so each content entry has its field from the start.
+    companyCell_ = std::make_shared<ZVCheckCellC>();
+    companyCell_->titleLable()->setText("企业名称");
+    companyCell_->contentInput()->setPlaceholder("请按照营业执照上的企业名称填写");
+    companyCell_->inputBtn()->addTarget(
         [weak](kit::Control& sender) {
             if (const auto page = weak.lock()) {
                 if (!page->inputBtn_) page->inputBtn_ = std::static_pointer_cast<kit::Button>(sender.shared_from_this());
@@ -63,56 +40,33 @@ void ZVArbitrationView::build() {
             }
         },
         kit::ControlEvents::TouchUpInside);
-    company->addSubview(lookup);
-    addInputField(company->contentInput());
-    rows_.push_back(company);
+    addInputField(companyCell_->contentInput());
+    addFieldRow(companyCell_);
 
-    for (const auto& [title, placeholderText] :
-         {std::pair{"注册号", "请填写注册号"}, std::pair{"法人代表", "请填写法人代表"}}) {
-        auto row = std::make_shared<ZVCheckCell>(rowFrame, title, placeholderText);
+    const auto plainRow = [this](const char* title, const char* placeholder) {
+        auto row = std::make_shared<ZVCheckCell>();
+        row->titleLbel()->setText(title);
+        row->contentInput()->setPlaceholder(placeholder);
         addInputField(row->contentInput());
-        rows_.push_back(row);
-    }
+        addFieldRow(row);
+    };
+    plainRow("注册号", "请填写注册号");
+    plainRow("法人代表", "请填写法人代表");
 
-    // The business term: two date fields side by side.
-    auto term = std::make_shared<ZVCheckCell>(rowFrame, "营业期限", "起始日期");
-    const kit::Rect startFrame = term->contentInput()->frame();
-    const double half = (startFrame.size.width - 10) / 2;
-    term->contentInput()->setFrame({startFrame.origin.x, 0, half, startFrame.size.height});
-    term->contentInput()->setTag(kStartDateTag);
-    auto end = std::make_shared<kit::TextField>(
-        kit::Rect{startFrame.origin.x + half + 10, 0, half, startFrame.size.height});
-    end->setPlaceholder("截止日期");
-    end->setFont(kit::Font::systemFont(14));
-    end->setTag(kEndDateTag);
-    term->addSubview(end);
-    addInputField(term->contentInput());
-    addInputField(end);
-    rows_.push_back(term);
+    auto term = std::make_shared<ZVCheckCellB>();
+    term->titleLabel()->setText("营业期限");
+    term->startDateTF()->setPlaceholder("起始日期");
+    term->endDateTF()->setPlaceholder("截止日期");
+    addInputField(term->startDateTF());
+    addInputField(term->endDateTF());
+    addFieldRow(term);
 
-    for (const auto& [title, placeholderText] :
-         {std::pair{"所在地", "请填写所在地"}, std::pair{"Zova账户名", "请填写用户名/手机/邮箱"}}) {
-        auto row = std::make_shared<ZVCheckCell>(rowFrame, title, placeholderText);
-        addInputField(row->contentInput());
-        rows_.push_back(row);
-    }
-    for (const auto& row : rows_) myTabelView_->addSubview(row);
-    layoutRows();
+    plainRow("所在地", "请填写所在地");
+    plainRow("Zova账户名", "请填写用户名/手机/邮箱");
 
-    datePicker_ = std::make_shared<kit::DatePicker>(kit::Rect{0, bounds().size.height - kLicencePickerHeight, w,
-                                                              kLicencePickerHeight});
-    datePicker_->setTextColor(kit::Color::white());
-    datePicker_->setBackgroundColor(kit::Color::black());
-    datePicker_->setHidden(true);
-    datePicker_->addTarget(
-        [weak](kit::Control&) {
-            if (const auto page = weak.lock()) page->dateChanged();
-        },
-        kit::ControlEvents::ValueChanged);
-    addSubview(datePicker_);
-
+    // Over everything when shown.
     cityTabelView_ = std::make_shared<kit::TableView>(myTabelView_->frame(), kit::TableViewStyle::Grouped);
-    cityTabelView_->setTag(11);
+    cityTabelView_->setTag(kCityTag);
     cityTabelView_->setHidden(true);
     cityTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(
         std::static_pointer_cast<ZVArbitrationView>(shared_from_this())));
@@ -121,44 +75,7 @@ void ZVArbitrationView::build() {
     addSubview(cityTabelView_);
 }
 
-void ZVArbitrationView::layoutSubviews() {
-    ZVCheckFormView::layoutSubviews();
-    const kit::Size size = bounds().size;
-    if (datePicker_) datePicker_->setFrame({0, size.height - kLicencePickerHeight, size.width, kLicencePickerHeight});
-}
-
-void ZVArbitrationView::layoutRows() {
-    const double w = bounds().size.width;
-    const double photoHeight = contentImg_->frame().size.height;
-    takePhotoButton_->setFrame({takePhotoButton_->frame().origin.x, photoHeight + 35,
-                                takePhotoButton_->frame().size.width, takePhotoButton_->frame().size.height});
-    // The note under the button follows it.
-    for (const auto& sub : photoRow_->subviews()) {
-        if (dynamic_cast<kit::Label*>(sub.get())) {
-            sub->setFrame({sub->frame().origin.x, photoHeight + 35 + takePhotoHeight_, 200, 30});
-        }
-    }
-    double y = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const double height = i == 1 ? photoHeight + 120 : 50;
-        rows_[i]->setFrame({0, y, w, height});
-        y += height;
-    }
-    // Room below the last row for the submit button.
-    myTabelView_->setContentSize({w, y + 100});
-}
-
-void ZVArbitrationView::reSetImage(const kit::ImagePtr& image) {
-    if (!image) return;
-    hasSelectImg_ = true;
-    const kit::Size placeholder = defaultImg_ ? defaultImg_->size() : contentImg_->frame().size;
-    contentImg_->setFrame(photoFrame(image, placeholder, bounds().size.width, 20));
-    contentImg_->setImage(image);
-    layoutRows();
-}
-
-void ZVArbitrationView::getPicture(long) {
-    datePicker_->setHidden(true);
+void ZVArbitrationView::requestPhoto() {
     if (const auto delegate = delegate_.lock()) delegate->takePhoto(*this);
 }
 
@@ -248,14 +165,18 @@ void ZVArbitrationView::uploadMessage() {
     }
 }
 
-// The city chooser.
+// The two tables: the form (the base's) and the city chooser.
 
-long ZVArbitrationView::numberOfSectionsInTableView(kit::TableView&) {
+bool ZVArbitrationView::isCityTable(const kit::TableView& tableView) { return tableView.tag() == kCityTag; }
+
+long ZVArbitrationView::numberOfSectionsInTableView(kit::TableView& tableView) {
+    if (!isCityTable(tableView)) return ZVDocumentFormView::numberOfSectionsInTableView(tableView);
     const auto& sections = ZVCityCateVM::sharedCityCateVM()->sortedFullCityArray();
     return sections ? static_cast<long>(sections->size()) : 0;
 }
 
-long ZVArbitrationView::tableViewNumberOfRowsInSection(kit::TableView&, long section) {
+long ZVArbitrationView::tableViewNumberOfRowsInSection(kit::TableView& tableView, long section) {
+    if (!isCityTable(tableView)) return ZVDocumentFormView::tableViewNumberOfRowsInSection(tableView, section);
     const auto& sections = ZVCityCateVM::sharedCityCateVM()->sortedFullCityArray();
     if (!sections || section < 0 || static_cast<std::size_t>(section) >= sections->size()) return 0;
     return static_cast<long>((*sections)[static_cast<std::size_t>(section)].size());
@@ -263,6 +184,7 @@ long ZVArbitrationView::tableViewNumberOfRowsInSection(kit::TableView&, long sec
 
 std::shared_ptr<kit::TableViewCell> ZVArbitrationView::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
                                                                                      const kit::IndexPath& indexPath) {
+    if (!isCityTable(tableView)) return ZVDocumentFormView::tableViewCellForRowAtIndexPath(tableView, indexPath);
     auto cell = tableView.dequeueReusableCell("cityIdentifier");
     if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "cityIdentifier");
     const auto& sections = ZVCityCateVM::sharedCityCateVM()->sortedFullCityArray();
@@ -275,16 +197,23 @@ std::shared_ptr<kit::TableViewCell> ZVArbitrationView::tableViewCellForRowAtInde
     return cell;
 }
 
-std::vector<std::string> ZVArbitrationView::sectionIndexTitlesForTableView(kit::TableView&) {
+std::vector<std::string> ZVArbitrationView::sectionIndexTitlesForTableView(kit::TableView& tableView) {
+    if (!isCityTable(tableView)) return {};
     const auto& letters = ZVCityCateVM::sharedCityCateVM()->cityFullLetterArray();
     return letters ? *letters : std::vector<std::string>{};
 }
 
-std::optional<double> ZVArbitrationView::tableViewHeightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) {
+std::optional<double> ZVArbitrationView::tableViewHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                                          const kit::IndexPath& indexPath) {
+    if (!isCityTable(tableView)) return ZVDocumentFormView::tableViewHeightForRowAtIndexPath(tableView, indexPath);
     return 40.0;
 }
 
-void ZVArbitrationView::tableViewDidSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
+void ZVArbitrationView::tableViewDidSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) {
+    if (!isCityTable(tableView)) {
+        ZVDocumentFormView::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
+        return;
+    }
     selectCity(indexPath.section, indexPath.row);
 }
 

@@ -1,28 +1,20 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "services/ZVCheckCellBase.h"
 
 #include <memory>
 #include <string>
 
-namespace kit {
-class Label;
-class TextField;
-}  // namespace kit
-
-// One row of the qualification check's forms: a title at the left and a text field filling the
-// rest; a hairline along the bottom. Main thread only.
-class ZVCheckCell : public kit::View {
+// A plain row of the qualification check's forms: the title `titleLbel` and the field
+// `contentInput` filling the rest of the row. Main thread only.
+class ZVCheckCell : public ZVCheckCellBase {
 public:
-    static constexpr double kRowHeight = 50;
-    static constexpr double kTitleWidth = 95;
-
-    // `fieldInset` leaves that much room at the right of the field (for a button).
-    ZVCheckCell(const kit::Rect& frame, const std::string& title, const std::string& placeholder,
-                double fieldInset = 0);
+    explicit ZVCheckCell(std::string reuseIdentifier = {});
 
     const std::shared_ptr<kit::Label>& titleLbel() const { return titleLbel_; }
     const std::shared_ptr<kit::TextField>& contentInput() const { return contentInput_; }
+
+    void layoutSubviews() override;
 
 private:
     std::shared_ptr<kit::Label> titleLbel_;

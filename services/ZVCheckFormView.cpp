@@ -9,8 +9,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "services/ZVCheckCellBase.h"
 
 #include <algorithm>
 
@@ -18,18 +20,26 @@ namespace {
 constexpr double kCheckFormButtonHeight = 50;
 constexpr double kCheckFormButtonBottom = 25;
 constexpr double kCheckFormLiftDuration = 0.3;
+// The bars above the page and the picker's room below the form.
+constexpr double kCheckFormTableShortening = 100 + 64 + 44;
 }  // namespace
 
-ZVCheckFormView::ZVCheckFormView(const kit::Rect& frame, std::size_t contentCount)
-    : kit::View(frame), contentArray_(contentCount) {
+ZVCheckFormView::ZVCheckFormView(const kit::Rect& frame, std::size_t contentCount, std::string hintText,
+                                 std::size_t hintBlackCount)
+    : kit::View(frame), contentArray_(contentCount), hintText_(std::move(hintText)), hintBlackCount_(hintBlackCount) {
     originalY_ = ZV::centerY(*this);
 }
 
 void ZVCheckFormView::buildCommon() {
     const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
-    myTabelView_ = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, bounds().size.width, screenHeight - 208});
-    myTabelView_->setAlwaysBounceVertical(true);
+    myTabelView_ = std::make_shared<kit::TableView>(
+        kit::Rect{0, 0, bounds().size.width, screenHeight - kCheckFormTableShortening}, kit::TableViewStyle::Plain);
     myTabelView_->setTag(kFormTag);
+    myTabelView_->setAlwaysBounceVertical(true);
+    myTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(
+        std::static_pointer_cast<ZVCheckFormView>(shared_from_this())));
+    myTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(
+        std::static_pointer_cast<ZVCheckFormView>(shared_from_this())));
     addSubview(myTabelView_);
     setBackgroundColor(kit::Color::white());
 
@@ -88,6 +98,24 @@ void ZVCheckFormView::addInputField(const std::shared_ptr<kit::TextField>& field
     inputTFArray_.push_back(field);
 }
 
+void ZVCheckFormView::addFieldRow(const std::shared_ptr<kit::TableViewCell>& row) {
+    row->setFrame({0, 0, bounds().size.width, ZVCheckCellBase::kRowHeight});
+    fieldRows_.push_back(row);
+}
+
+void ZVCheckFormView::focusField(kit::TextField& field) {
+    for (std::size_t i = 0; i < fieldRows_.size(); ++i) {
+        if (!field.isDescendantOfView(&fieldRows_[i]->contentView())) continue;
+        myTabelView_->setNeedsLayout();  // the rows' places
+        myTabelView_->layoutIfNeeded();
+        myTabelView_->scrollToRowAtIndexPath({0, kFirstFieldRow + static_cast<long>(i)},
+                                             kit::TableViewScrollPosition::None, false);
+        myTabelView_->layoutIfNeeded();
+        break;
+    }
+    field.becomeFirstResponder();
+}
+
 void ZVCheckFormView::readFields() {
     for (std::size_t i = 0; i < inputTFArray_.size() && i < contentArray_.size(); ++i) {
         contentArray_[i] = inputTFArray_[i]->text();
@@ -123,22 +151,53 @@ void ZVCheckFormView::dropBack() {
     });
 }
 
-std::shared_ptr<kit::View> ZVCheckFormView::hintRow(const std::string& text, std::size_t blackCount,
-                                                    double width) const {
-    auto row = std::make_shared<kit::View>(kit::Rect{0, 0, width, 50});
-    row->setBackgroundColor(kit::Color::white());
-    auto label = std::make_shared<kit::Label>(kit::Rect{15, 0, width - 30, 50});
-    kit::AttributedString hint(text);
-    const std::size_t length = kit::utf16Length(text);
-    const std::size_t black = std::min(blackCount, length);
+// The form table.
+
+long ZVCheckFormView::tableViewNumberOfRowsInSection(kit::TableView&, long section) {
+    return section == 0 ? kFirstFieldRow + static_cast<long>(fieldRows_.size()) : 0;
+}
+
+std::shared_ptr<kit::TableViewCell> ZVCheckFormView::tableViewCellForRowAtIndexPath(kit::TableView&,
+                                                                                   const kit::IndexPath& indexPath) {
+    if (indexPath.row == kHintRow) return hintRow();
+    if (indexPath.row == kPhotoRow) return photoRow();
+    const auto index = static_cast<std::size_t>(indexPath.row - kFirstFieldRow);
+    return index < fieldRows_.size() ? fieldRows_[index] : nullptr;
+}
+
+std::optional<double> ZVCheckFormView::tableViewHeightForRowAtIndexPath(kit::TableView&,
+                                                                        const kit::IndexPath& indexPath) {
+    return indexPath.row == kPhotoRow ? photoRowHeight() : ZVCheckCellBase::kRowHeight;
+}
+
+void ZVCheckFormView::tableViewDidSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath&) { formRowTapped(); }
+
+void ZVCheckFormView::formRowTapped() { endEditing(true); }
+
+void ZVCheckFormView::reloadPhotoRow() {
+    myTabelView_->reloadRowsAtIndexPaths({kit::IndexPath(0, kPhotoRow)}, kit::TableViewRowAnimation::Automatic);
+}
+
+std::shared_ptr<kit::TableViewCell> ZVCheckFormView::hintRow() const {
+    auto row = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default);
+    row->setSelectionStyle(kit::TableViewCellSelectionStyle::None);
+    kit::AttributedString hint(hintText_);
+    const std::size_t length = kit::utf16Length(hintText_);
+    const std::size_t black = std::min(hintBlackCount_, length);
     hint.addAttributes(0, black, ZV::colorWithHexString("#000000"), kit::Font::systemFont(14));
     hint.addAttributes(black, length - black, ZV::colorWithHexString("#B4355E"), kit::Font::systemFont(14));
-    label->setAttributedText(std::move(hint));
-    row->addSubview(label);
+    row->textLabel().setAttributedText(std::move(hint));
     return row;
 }
 
-std::shared_ptr<kit::Button> ZVCheckFormView::addTakePhotoButton(kit::View& row, double y, long tag) {
+std::shared_ptr<kit::TableViewCell> ZVCheckFormView::makePhotoCell() const {
+    auto row = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default);
+    row->setSelectionStyle(kit::TableViewCellSelectionStyle::None);
+    row->setFrame({0, 0, bounds().size.width, photoRowHeight()});
+    return row;
+}
+
+std::shared_ptr<kit::Button> ZVCheckFormView::addTakePhotoButton(kit::TableViewCell& row, double y, long tag) {
     const double width = bounds().size.width;
     const auto image = kit::Image::named(kTakePhotoImageName);
     const kit::Size size = image ? image->size() : kit::Size{120, 36};
@@ -152,14 +211,14 @@ std::shared_ptr<kit::Button> ZVCheckFormView::addTakePhotoButton(kit::View& row,
             if (const auto page = weak.lock()) page->getPicture(tag);
         },
         kit::ControlEvents::TouchUpInside);
-    row.addSubview(button);
+    row.contentView().addSubview(button);
 
     auto note = std::make_shared<kit::Label>(kit::Rect{(width - 200) / 2, y + size.height, 200, 30});
     note->setText(kPhotoNote);
     note->setTextAlignment(kit::TextAlignment::Center);
     note->setTextColor(ZV::colorWithHexString("#000000"));
     note->setFont(kit::Font::systemFont(14));
-    row.addSubview(note);
+    row.contentView().addSubview(note);
     return button;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "services/ZVCheckCell.h"
 #include "services/ZVIdentityViewDelegate.h"
@@ -33,7 +33,7 @@ std::shared_ptr<kit::View> identityDot(const kit::Rect& frame) {
 
 }  // namespace
 
-ZVIdentityCardView::ZVIdentityCardView(const kit::Rect& frame) : ZVCheckFormView(frame, 3) {}
+ZVIdentityCardView::ZVIdentityCardView(const kit::Rect& frame) : ZVCheckFormView(frame, 3, kHintText, 3) {}
 
 std::shared_ptr<ZVIdentityCardView> ZVIdentityCardView::make(const kit::Rect& frame) {
     auto page = std::make_shared<ZVIdentityCardView>(frame);
@@ -63,60 +63,38 @@ void ZVIdentityCardView::build() {
         kit::Rect{(w - handSize_.width) / 2, frontSize_.height + 220, handSize_.width, handSize_.height});
     contentTakeIDImg_->setImage(hand);
 
-    rows_.push_back(hintRow(kHintText, 3, w));
-    photoRow_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 0});
-    photoRow_->setBackgroundColor(kit::Color::white());
-    photoRow_->addSubview(contentImg_);
-    photoRow_->addSubview(contentTakeIDImg_);
-    const double left = (w - frontSize_.width) / 2;
-    photoRow_->addSubview(identityCaption({left + 10, 10, 200, 40}, "身份证正面照", false));
-    photoRow_->addSubview(identityDot({left, 28, 4, 4}));
-    frontButton_ = addTakePhotoButton(*photoRow_, 0, kFrontIndex);
-    lowerParts_.push_back(identityDot({left, 0, 4, 4}));
-    lowerParts_.push_back(identityCaption({left + 10, 0, 200, 40}, "手持身份证照", false));
-    for (const auto& part : lowerParts_) photoRow_->addSubview(part);
-    handButton_ = addTakePhotoButton(*photoRow_, 0, kHandIndex);
-    rows_.push_back(photoRow_);
-
-    const kit::Rect rowFrame{0, 0, w, ZVCheckCell::kRowHeight};
     const std::pair<const char*, const char*> fields[] = {
         {"姓名", "请填写姓名"}, {"身份证号", "请填写身份证号"}, {"Zova账户名", "请填用户名/手机/邮箱"}};
     for (const auto& [title, placeholder] : fields) {
-        auto row = std::make_shared<ZVCheckCell>(rowFrame, title, placeholder);
+        auto row = std::make_shared<ZVCheckCell>();
+        row->titleLbel()->setText(title);
+        row->contentInput()->setPlaceholder(placeholder);
         addInputField(row->contentInput());
-        rows_.push_back(row);
+        addFieldRow(row);
     }
     inputTFArray_[kNumberIndex]->setKeyboardType(kit::KeyboardType::ASCIICapable);
-    for (const auto& row : rows_) myTabelView_->addSubview(row);
-    layoutRows();
 }
 
-void ZVIdentityCardView::layoutRows() {
+std::shared_ptr<kit::TableViewCell> ZVIdentityCardView::photoRow() {
     const double w = bounds().size.width;
     const double p = contentImg_->frame().size.height;
     const double q = contentTakeIDImg_->frame().size.height;
-    auto place = [](kit::View& view, double y) {
-        view.setFrame({view.frame().origin.x, y, view.frame().size.width, view.frame().size.height});
-    };
-    // The buttons and their notes: the note is the label right after each button.
-    const auto& subviews = photoRow_->subviews();
-    for (std::size_t i = 0; i < subviews.size(); ++i) {
-        const bool isFront = subviews[i] == frontButton_;
-        const bool isHand = subviews[i] == handButton_;
-        if (!isFront && !isHand) continue;
-        const double top = isFront ? p + 75 : p + 235 + q;
-        place(*subviews[i], top);
-        if (i + 1 < subviews.size()) place(*subviews[i + 1], top + takePhotoHeight_);
-    }
-    place(*lowerParts_[0], p + 188);
-    place(*lowerParts_[1], p + 170);
-    double y = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const double height = i == 1 ? p + q + 320 : 50;
-        rows_[i]->setFrame({0, y, w, height});
-        y += height;
-    }
-    myTabelView_->setContentSize({w, y + 100});
+    const double left = (w - frontSize_.width) / 2;
+    auto row = makePhotoCell();
+    kit::View& content = row->contentView();
+    content.addSubview(contentImg_);
+    content.addSubview(contentTakeIDImg_);
+    content.addSubview(identityCaption({left + 10, 10, 200, 40}, "身份证正面照", false));
+    content.addSubview(identityDot({left, 28, 4, 4}));
+    addTakePhotoButton(*row, p + 75, kFrontIndex);
+    content.addSubview(identityDot({left, p + 188, 4, 4}));
+    content.addSubview(identityCaption({left + 10, p + 170, 200, 40}, "手持身份证照", false));
+    addTakePhotoButton(*row, p + 235 + q, kHandIndex);
+    return row;
+}
+
+double ZVIdentityCardView::photoRowHeight() const {
+    return contentImg_->frame().size.height + contentTakeIDImg_->frame().size.height + 320;
 }
 
 void ZVIdentityCardView::reSetImage(const kit::ImagePtr& image, long index) {
@@ -134,7 +112,7 @@ void ZVIdentityCardView::reSetImage(const kit::ImagePtr& image, long index) {
         contentTakeIDImg_->setFrame(photoFrame(image, handSize_, w, contentImg_->frame().size.height + 220));
         contentTakeIDImg_->setImage(image);
     }
-    layoutRows();
+    reloadPhotoRow();
 }
 
 void ZVIdentityCardView::getPicture(long tag) {
@@ -151,7 +129,7 @@ void ZVIdentityCardView::uploadMessage() {
     }
     if (!validateIdentityCard(contentArray_[kNumberIndex])) {
         inputTFArray_[kNumberIndex]->setText("");
-        inputTFArray_[kNumberIndex]->becomeFirstResponder();
+        focusField(*inputTFArray_[kNumberIndex]);
         showMessage(kBadNumberText);
         return;
     }

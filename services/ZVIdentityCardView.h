@@ -8,7 +8,6 @@
 
 namespace kit {
 class ImageView;
-class Label;
 }  // namespace kit
 
 class ZVIdentityViewDelegate;
@@ -44,9 +43,12 @@ public:
     void uploadMessage() override;
     void getPicture(long tag) override;
 
+protected:
+    std::shared_ptr<kit::TableViewCell> photoRow() override;
+    double photoRowHeight() const override;
+
 private:
     void build();
-    void layoutRows();
 
     std::weak_ptr<ZVIdentityViewDelegate> delegate_;
     bool hasSelectImg_ = false;
@@ -55,9 +57,4 @@ private:
     kit::Size handSize_{260, 165};
     std::shared_ptr<kit::ImageView> contentImg_;
     std::shared_ptr<kit::ImageView> contentTakeIDImg_;
-    std::vector<std::shared_ptr<kit::View>> rows_;
-    std::shared_ptr<kit::View> photoRow_;
-    std::shared_ptr<kit::Button> frontButton_;
-    std::shared_ptr<kit::Button> handButton_;
-    std::vector<std::shared_ptr<kit::View>> lowerParts_;  // the hand-held title, dot and note
 };

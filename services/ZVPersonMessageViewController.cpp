@@ -3,6 +3,7 @@
 #include "foundation/analytics/ZVAnalytics.h"
 #include "platform/core/Text.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/layers/Layer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -12,6 +13,8 @@
 #include "services/ZVCardStore.h"
 #include "services/ZVServicesShell.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -91,10 +94,17 @@ std::shared_ptr<kit::Label> ZVPersonMessageViewController::labelWithText(const s
     return label;
 }
 
+double ZVPersonMessageViewController::lineHeight(double fontSize) {
+    // Latin with ascenders and descenders and a CJK character: the fonts a card text may fall to.
+    return std::ceil(kit::TextMeasurer::lineSize("Ag_中", kit::Font::systemFont(fontSize)).height);
+}
+
 std::shared_ptr<kit::Label> ZVPersonMessageViewController::placeLabel(const std::string& text, double fontSize,
-                                                                       double top, double height) {
+                                                                       double top, double height, Anchor anchor) {
     auto label = labelWithText(text, fontSize);
-    label->setFrame({0, top, scrollView_->bounds().size.width, height});
+    const double line = std::max(lineHeight(fontSize), height);
+    const double y = anchor == Anchor::Top ? top : top + (height - line) / 2;
+    label->setFrame({0, y, scrollView_->bounds().size.width, line});
     return label;
 }
 
@@ -123,18 +133,24 @@ void ZVPersonMessageViewController::createSubViews() {
     }
     scrollView_->addSubview(pictureView_);
 
+    // Each label is as high as its font's line, so no letter is cut; the gaps between the elements
+    // stay. The dot and the number, which sit in the gap under the element above them, keep their
+    // centres, so that neither reaches the element below.
     auto bottom = [](const std::shared_ptr<kit::View>& view) { return view->frame().origin.y + view->frame().size.height; };
-    const auto name = placeLabel(user ? user->username : "", 20, bottom(pictureView_) + 21 * hs, 20 * hs);
-    placeLabel("●", 12, bottom(name) + 7 * hs, 4 * hs);
-    const auto department = placeLabel(user ? user->department : "", 18, bottom(name) + 18 * hs, 17.5 * hs);
+    const auto name = placeLabel(user ? user->username : "", 20, bottom(pictureView_) + 21 * hs, 20 * hs, Anchor::Top);
+    placeLabel("●", 12, bottom(name) + 7 * hs, 4 * hs, Anchor::Centre);
+    const auto department =
+        placeLabel(user ? user->department : "", 18, bottom(name) + 18 * hs, 17.5 * hs, Anchor::Top);
     const auto account = placeLabel("NO." + (user ? user->userId : std::string()), 18, bottom(department) + 14 * hs,
-                                    17.5 * hs);
-    const auto contactTitle = placeLabel("联系方式", 18, bottom(account) + 24 * hs, 17.5 * hs);
+                                    17.5 * hs, Anchor::Top);
+    const auto contactTitle = placeLabel("联系方式", 18, bottom(account) + 24 * hs, 17.5 * hs, Anchor::Top);
     const std::string shown = cardNumber();
     if (!shown.empty()) {
-        numberLabel_ = placeLabel(number(shown, "-"), 18, bottom(contactTitle) + 14 * hs, 17.5 * hs);
+        numberLabel_ =
+            placeLabel(number(shown, "-"), 18, bottom(contactTitle) + 14 * hs, 17.5 * hs, Anchor::Centre);
     }
-    qrTitleLabel_ = placeLabel("微信二维码", 14, bottom(contactTitle) + (4 * hs + 74) * screen.height / 1334, 17.5 * hs);
+    qrTitleLabel_ = placeLabel("微信二维码", 14, bottom(contactTitle) + (4 * hs + 74) * screen.height / 1334,
+                               17.5 * hs, Anchor::Top);
 
     if (user) {
         if (const auto qrCode = ZVCardStore::loadQrCode(user->username)) {

@@ -31,6 +31,8 @@ public:
     static std::string number(const std::string& number, const std::string& formatter);
     // The number the card shows: the stored card number when there is one, else the user's.
     std::string cardNumber();
+    // The height of a line of the card's labels in the system font of that size, in whole points.
+    static double lineHeight(double fontSize);
 
     const std::shared_ptr<kit::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<kit::ImageView>& pictureView() const { return pictureView_; }
@@ -45,9 +47,14 @@ protected:
 
 private:
     void createSubViews();
+    // Which edge of its place a label taller than the place keeps.
+    enum class Anchor { Top, Centre };
+
     std::shared_ptr<kit::Label> labelWithText(const std::string& text, double fontSize);
-    // A label of the scroll view's width at the top, with its height.
-    std::shared_ptr<kit::Label> placeLabel(const std::string& text, double fontSize, double top, double height);
+    // A label of the scroll view's width in the place from `top` of `height`, grown to its font's
+    // line height where that is more.
+    std::shared_ptr<kit::Label> placeLabel(const std::string& text, double fontSize, double top, double height,
+                                           Anchor anchor);
 
     std::shared_ptr<kit::ScrollView> scrollView_;
     std::shared_ptr<kit::ImageView> pictureView_;

@@ -5,6 +5,7 @@
 #include "platform/layers/Layer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "services/KWFormViewQuickBuilder.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,49 @@ TEST(KWFormViewHexTest, ParserTakesSixHexDigitsAfterBlanksAndPrefixesOnly) {
     for (const char* text : {"#ABC", "ABCDE", "", "GGHHII", "#AABBCCDD"}) {
         EXPECT_EQ(KWFormView::colorWithHexString(text), kit::Color::clear()) << text;
     }
+}
+
+// A grid filled from plain rows: texts, widths, the start point, row colours (rows before a coloured
+// one keep the defaults), actions by name; the grid keeps its builder, not the other way round.
+TEST_F(KWFormViewTest, AQuickBuilderFillsItsGridFromRowsAndLivesAsLongAsTheGrid) {
+    std::weak_ptr<KWFormViewQuickBuilder> weakBuilder;
+    std::weak_ptr<KWFormView> weakGrid;
+    std::vector<std::string> tapped;
+    {
+        auto builder = KWFormViewQuickBuilder::make();
+        weakBuilder = builder;
+        const auto grid = builder->startCreatWithWidths({60, 90}, {10, 20});
+        weakGrid = grid;
+        EXPECT_EQ(grid->builder(), builder);
+        builder->addRecord({"产品", "价格"});
+        builder->addRecord({"置顶", "30元/天"}, {KWFormViewQuickBuilder::kNoAction, "buy"});
+        builder->addRecord({"精选", "20元/天"});
+        builder->setTextColorBackgroundColorForRow(kit::Color::red(), kit::Color::black(), 2);
+        builder->setActionTarget({{"buy", [&](kit::Button& cell) {
+                                       tapped.push_back(cell.titleForState(kit::ControlState::Normal).value_or(""));
+                                   }}});
+        host_->addSubview(grid);
+    }
+    const auto grid = weakGrid.lock();
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(weakBuilder.expired()) << "the grid keeps its builder";
+    EXPECT_EQ(grid->frame(), (kit::Rect{10, 20, 150, 60}));
+    EXPECT_EQ(grid->itemAtColumn(1, 1)->titleForState(kit::ControlState::Normal), "30元/天");
+    EXPECT_EQ(weakBuilder.lock()->valueAtcolumnInRow(0, 2), "精选");
+    EXPECT_EQ(weakBuilder.lock()->valueAtcolumnInRow(5, 5), "");
+
+    // Row 2 has its own colours; rows 0 and 1 keep the grid's.
+    EXPECT_EQ(grid->itemAtColumn(0, 2)->titleColorForState(kit::ControlState::Normal), kit::Color::red());
+    EXPECT_EQ(grid->itemAtColumn(0, 1)->titleColorForState(kit::ControlState::Normal),
+              (kit::Color{75 / 255.0, 55 / 255.0, 39 / 255.0, 1}));
+    EXPECT_EQ(grid->itemAtColumn(1, 1)->titleColorForState(kit::ControlState::Normal), ZV::colorWithHexString("3e98b5"));
+
+    // Only the cell with an action takes taps, and it calls that action with itself.
+    EXPECT_FALSE(grid->itemAtColumn(0, 1)->isUserInteractionEnabled());
+    grid->itemAtColumn(1, 1)->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    EXPECT_EQ(tapped, std::vector<std::string>{"30元/天"});
+
+    grid->removeFromSuperview();
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "sandbox/Fault.h"
 #include "sandbox/PaperUploadStore.h"
 #include "selection/ZVCityCateVM.h"
 #include "services/ZVArbitrationView.h"
+#include "services/ZVCheckCellC.h"
 #include "services/ZVCreditView.h"
 #include "services/ZVIdentityCardView.h"
 #include "services/ZVOtherCheckView.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -299,6 +302,212 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, TheCreditClientPushesNoPageF
     ASSERT_EQ(exchangesTo("/credit/verify").size(), 1u);
     EXPECT_TRUE(exchangesTo("/credit/verify")[0].secure);
     EXPECT_EQ(exchangesTo("/credit/verify")[0].status, 403);
+}
+
+// The text parts of one kept upload: each name once, with its value.
+std::map<std::string, std::string> uploadFields(const sandbox::PaperUploadStore::Upload& upload) {
+    std::map<std::string, std::string> fields;
+    for (const auto& [name, value] : upload.fields) {
+        EXPECT_TRUE(fields.emplace(name, value).second) << name << " sent twice";
+    }
+    return fields;
+}
+
+// Every field of the licence and other-documents uploads goes out under its own name with what was
+// typed into its own field: the values all differ, so two fields swapped fail.
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, EachDocumentFieldReachesTheServerUnderItsOwnName) {
+    const auto screen = open();
+    const auto user = ZVParamModel::sharedParamModel()->user();
+    ASSERT_FALSE(user->realname.empty());
+
+    const auto licence = screen->arbitrationView();
+    auto city = std::make_shared<ZVCityModel>();
+    city->cityid = 52;
+    city->cityname = "杭州";
+    ZVCityCateVM::sharedCityCateVM()->setSortedFullCityArray(ZVCityCateVM::CitySections{{city}});
+    const std::vector<std::string> typed{"北京顺达家政服务有限公司", "91110105MA01B3KQ4D", "王建国",
+                                         "2016-05-12", "2036-05-11", "", "shundajiazheng"};
+    for (std::size_t i = 0; i < typed.size(); ++i) licence->inputTFArray()[i]->setText(typed[i]);
+    licence->selectCity(0, 0);
+    licence->reSetImage(photo_);
+    licence->uploadButton()->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    waitFor([&] { return licence->uploadButton()->isEnabled(); });
+
+    const auto other = screen->otherView();
+    other->inputTFArray()[0]->setText("2030-01-01");
+    other->inputTFArray()[1]->setText("jiameizhuangshi");
+    other->reSetImage(photo_);
+    other->uploadButton()->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    waitFor([&] { return other->uploadButton()->isEnabled(); });
+
+    const auto uploads = host_.session.sandbox().server().paperUploads().uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    const std::map<std::string, std::string> common{{"oa", user->username},
+                                                    {"realName", user->realname},
+                                                    {"xiaoShouUserId", user->userId},
+                                                    {"os", "ios"},
+                                                    {"isForever", "0"},
+                                                    {"picURL", ""}};
+    std::map<std::string, std::string> licenceFields{{"papersType", "501"},
+                                                     {"corpname", "北京顺达家政服务有限公司"},
+                                                     {"number", "91110105MA01B3KQ4D"},
+                                                     {"legalperson", "王建国"},
+                                                     {"entlicense_effectivebgtime", "2016-05-12"},
+                                                     {"entlicense_effectiveendtime", "2036-05-11"},
+                                                     {"localId", "52"},
+                                                     {"userName", "shundajiazheng"}};
+    std::map<std::string, std::string> otherFields{{"papersType", "624"},
+                                                   {"corpname", ""},
+                                                   {"number", ""},
+                                                   {"legalperson", ""},
+                                                   {"entlicense_effectiveendtime", "2030-01-01"},
+                                                   {"localId", ""},
+                                                   {"userName", "jiameizhuangshi"}};
+    licenceFields.insert(common.begin(), common.end());
+    otherFields.insert(common.begin(), common.end());
+    EXPECT_EQ(uploadFields(uploads[0]), licenceFields);
+    EXPECT_EQ(uploadFields(uploads[1]), otherFields) << "no start date for another document";
+}
+
+TEST(ZVArbitrationCheckControllerFacePageTest, TheSwitchKeyGoesByProductLineAndAgency) {
+    const struct {
+        std::int32_t productLine;
+        std::int32_t isAgency;
+        kit::Json switches;
+        bool face;
+    } cases[] = {
+        // The yellow-pages line reads "hy_…", every other line "zp_…"; agencies "…_qd", others "…_zx".
+        {100001, 0, {{"hy_zx", true}}, true},
+        {100001, 0, {{"hy_qd", true}, {"zp_zx", true}}, false},
+        {100001, 1, {{"hy_qd", 1}}, true},
+        {100001, 1, {{"hy_zx", 1}, {"zp_qd", 1}}, false},
+        {100002, 0, {{"zp_zx", "1"}}, true},
+        {100002, 0, {{"hy_zx", true}, {"zp_qd", true}}, false},
+        {100002, 2, {{"zp_qd", true}}, true},
+        {100002, 1, {{"zp_zx", true}, {"hy_qd", true}}, false},
+        {100007, 0, {{"zp_zx", 1}}, true},
+        // How the value reads.
+        {100002, 0, {{"zp_zx", "0"}}, false},
+        {100002, 0, {{"zp_zx", false}}, false},
+        {100002, 0, {{"zp_zx", 0}}, false},
+        {100002, 0, {{"zp_zx", nullptr}}, false},
+        {100002, 0, kit::Json::object(), false},
+        {100002, 0, kit::Json(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.productLine) + "/" + std::to_string(c.isAgency) + " " + c.switches.dump());
+        ZVUserModel user;
+        user.productLine = c.productLine;
+        user.isAgency = c.isAgency;
+        user.interfaceCtrl = c.switches;
+        EXPECT_EQ(ZVArbitrationCheckController::showsFacePage(&user), c.face);
+    }
+    EXPECT_FALSE(ZVArbitrationCheckController::showsFacePage(nullptr));
+}
+
+// What the person reads when a request of the screen goes wrong, and where.
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, FailuresShowTheirOwnTexts) {
+    const auto screen = open();
+    auto& server = host_.session.sandbox().server();
+    const auto licence = screen->arbitrationView();
+    const auto credit = screen->creditView();
+    ASSERT_TRUE(credit);
+    const auto lookup = [&](const std::string& company) {
+        licence->inputTFArray()[0]->setText(company);
+        licence->textFieldDidEndEditing(*licence->inputTFArray()[0]);
+        licence->companyCell()->inputBtn()->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+        waitFor([&] { return licence->inputBtn()->isEnabled(); });
+    };
+    const auto bindCheck = [&](const std::string& account, const std::string& name, const std::string& number) {
+        const auto before = exchangesTo("/api/phone/paperscheck/checkuserbind").size();
+        screen->uploadMessage(*credit, account, name, number);
+        waitFor([&] { return exchangesTo("/api/phone/paperscheck/checkuserbind").size() > before; });
+        host_.driver.advance(0.5);
+    };
+    const auto lastOn = [](const kit::View& view) {
+        const auto texts = zova::test::indicatorTexts(view);
+        return texts.empty() ? std::string() : texts.back();
+    };
+
+    lookup("北京不存在的公司");
+    EXPECT_EQ(lastOn(*licence), "未查询到该企业的工商信息");
+    server.injectFault(sandbox::Fault::TruncatedBody);
+    lookup("北京顺达家政服务有限公司");
+    EXPECT_EQ(lastOn(*licence), ZVArbitrationCheckController::kLookupFailedText);
+    EXPECT_EQ(licence->inputTFArray()[1]->text(), "") << "a failed lookup fills nothing";
+
+    fillLicence(*licence);
+    server.injectFault(sandbox::Fault::TruncatedBody);
+    licence->uploadButton()->sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    waitFor([&] { return licence->uploadButton()->isEnabled(); });
+    EXPECT_EQ(lastOn(*licence), ZVArbitrationCheckController::kUploadFailedText);
+
+    // The bind check answering with a text, refusing, and not reached; the client is never asked.
+    bindCheck("shundajiazheng", "王建民", "110105197803152310");
+    EXPECT_EQ(lastOn(*screen->view()), "姓名与身份证号码不一致");
+    server.injectFault(sandbox::Fault::Refused);
+    bindCheck("shundajiazheng", "王建国", "110105197803152310");
+    EXPECT_EQ(lastOn(*screen->view()), "该账号已停用，请联系管理员");
+    server.injectFault(sandbox::Fault::TruncatedBody);
+    bindCheck("shundajiazheng", "王建国", "110105197803152310");
+    EXPECT_EQ(lastOn(*screen->view()), ZVArbitrationCheckController::kNetworkFailedText);
+    EXPECT_EQ(screen->navigationController()->viewControllers().size(), 1u);
+    EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+}
+
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, AFinishedCertificationAsksToBindAnUnverifiedMobile) {
+    const auto screen = open();
+    const struct {
+        const char* account;
+        bool notice;
+    } cases[] = {{"xinhuabanjia", true}, {"shundajiazheng", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        const auto before = zova::test::indicatorTexts(*screen->view()).size();
+        const auto checks = exchangesTo("/api/phone/paperscheck/checkusermobile").size();
+        screen->certificationFinished(kit::Json{{kit::CreditAuthClient::kResultKey, kit::CreditAuthClient::kFinished}},
+                                      c.account);
+        waitFor([&] { return exchangesTo("/api/phone/paperscheck/checkusermobile").size() > checks; });
+        host_.driver.advance(0.5);
+        const auto texts = zova::test::indicatorTexts(*screen->view());
+        if (c.notice) {
+            ASSERT_EQ(texts.size(), before + 1);
+            EXPECT_EQ(texts.back(), ZVArbitrationCheckController::kBindMobileText);
+        } else {
+            EXPECT_EQ(texts.size(), before);
+        }
+        host_.driver.advance(3);
+    }
+    EXPECT_EQ(exchangesTo("/api/phone/paperscheck/supplybodyauthdata").size(), 2u);
+}
+
+// Leaving the own-bar screen asks first: "取消" stays, "确定" closes the screen.
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, LeavingAsksForConfirmation) {
+    EXPECT_TRUE(host_.session.signIn("liuyang", "Zova@100002"));
+    host_.shell->crmLayout = false;
+    auto base = std::make_shared<kit::ViewController>();
+    host_.show(base, false);
+    screen_ = std::make_shared<ZVArbitrationCheckController>();
+    base->presentViewController(std::make_shared<kit::NavigationController>(screen_), false);
+    host_.driver.advance(1);
+    ASSERT_TRUE(screen_->navigationView());
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "确定" : "取消");
+        screen_->returnBack(nullptr);
+        host_.driver.advance(1);
+        const auto alerts = kit::AlertView::visibleAlerts(*host_.window.app.window());
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), ZVArbitrationCheckController::kLeaveTitle);
+        EXPECT_FALSE(alerts[0]->message());
+        ASSERT_EQ(alerts[0]->numberOfButtons(), 2);
+        EXPECT_EQ(alerts[0]->buttonTitleAtIndex(alerts[0]->cancelButtonIndex()), "取消");
+        EXPECT_EQ(alerts[0]->buttonTitleAtIndex(1 - alerts[0]->cancelButtonIndex()), "确定");
+        EXPECT_TRUE(host_.driver.tap(kit::ViewQuery::withText(confirm ? "确定" : "取消", 0))) << host_.driver.lastError();
+        host_.driver.advance(1);
+        EXPECT_TRUE(kit::AlertView::visibleAlerts(*host_.window.app.window()).empty());
+        EXPECT_EQ(static_cast<bool>(base->presentedViewController()), !confirm);
+    }
 }
 
 }  // namespace

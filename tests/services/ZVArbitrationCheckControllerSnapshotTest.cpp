@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "services/ZVArbitrationView.h"
 #include "services/ZVCreditView.h"

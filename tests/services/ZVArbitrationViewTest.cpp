@@ -2,23 +2,36 @@
 
 #include "foundation/analytics/ZVAnalytics.h"
 #include "platform/graphics/BitmapContext.h"
+#include "foundation/ui/UIColor+ZV.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "services/ZVArbitrationDelegate.h"
+#include "services/ZVCheckCell.h"
+#include "services/ZVCheckCellB.h"
+#include "services/ZVCheckCellC.h"
+#include "services/ZVIdentityCardView.h"
+#include "services/ZVIdentityViewDelegate.h"
 #include "services/ZVOtherCheckView.h"
 #include "services/ZVOtherCheckViewDelegate.h"
 #include "tests/services/CheckPageTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class RecordingLicenceDelegate : public ZVArbitrationDelegate, public ZVOtherCheckViewDelegate {
+class RecordingLicenceDelegate : public ZVArbitrationDelegate,
+                                 public ZVOtherCheckViewDelegate,
+                                 public ZVIdentityViewDelegate {
 public:
     std::vector<std::string> lookups;
     std::vector<std::vector<std::string>> uploads;
@@ -33,6 +46,11 @@ public:
     void otherCheckViewTakePhoto(ZVOtherCheckView&) override {}
     void otherCheckViewUploadMessage(ZVOtherCheckView&, const std::vector<std::string>& messages,
                                      const kit::ImagePtr&) override {
+        uploads.push_back(messages);
+    }
+    void identityViewtakePhoto(ZVIdentityCardView&, long) override {}
+    void identityCardViewUploadMessage(ZVIdentityCardView&, const std::vector<std::string>& messages,
+                                       const std::vector<kit::ImagePtr>&) override {
         uploads.push_back(messages);
     }
 };
@@ -116,6 +134,182 @@ TEST_F(ZVArbitrationViewTest, TheOtherDocumentsDateIsWrittenOnlyByThePickerAndNe
     EXPECT_EQ(picker.date(), *picker.minimumDate());
     EXPECT_TRUE(other_->textFieldShouldBeginEditing(*other_->inputTFArray()[1]));
     EXPECT_TRUE(picker.isHidden());
+}
+
+TEST_F(ZVArbitrationViewTest, TheLicenceRowsAreTheCompanyTermAndPlainCells) {
+    auto& table = *licence_->myTabelView();
+    const auto row = [&](long index) { return licence_->tableViewCellForRowAtIndexPath(table, {0, index}); };
+    const auto company = std::dynamic_pointer_cast<ZVCheckCellC>(row(2));
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->titleLable()->text(), "企业名称");
+    EXPECT_EQ(company->contentInput(), licence_->inputTFArray()[0]);
+    EXPECT_EQ(company->inputBtn()->backgroundColor(), ZV::colorWithHexString("#44c1fe"));
+    const auto term = std::dynamic_pointer_cast<ZVCheckCellB>(row(5));
+    ASSERT_TRUE(term);
+    EXPECT_EQ(term->startDateTF()->tag(), 20);
+    EXPECT_EQ(term->endDateTF()->tag(), 21);
+    EXPECT_EQ(term->startDateTF(), licence_->inputTFArray()[3]);
+    EXPECT_EQ(term->endDateTF(), licence_->inputTFArray()[4]);
+    const struct {
+        long row;
+        const char* title;
+        std::size_t field;
+    } plain[] = {{3, "注册号", 1}, {4, "法人代表", 2}, {6, "所在地", 5}, {7, "Zova账户名", 6}};
+    for (const auto& c : plain) {
+        const auto cell = std::dynamic_pointer_cast<ZVCheckCell>(row(c.row));
+        ASSERT_TRUE(cell) << c.row;
+        EXPECT_EQ(cell->titleLbel()->text(), c.title);
+        EXPECT_EQ(cell->titleLbel()->textColor(), ZV::colorWithHexString("#686868"));
+        EXPECT_EQ(cell->contentInput(), licence_->inputTFArray()[c.field]);
+        EXPECT_EQ(row(c.row), cell) << "each row is built once";
+    }
+    EXPECT_EQ(term->titleLabel()->textColor(), ZV::colorWithHexString("#686868"));
+    EXPECT_EQ(company->titleLable()->textColor(), ZV::colorWithHexString("#686868"));
+}
+
+// The company hint is long: on a wide and on a narrow screen it shows whole, in the field, which
+// ends before the lookup button.
+TEST_F(ZVArbitrationViewTest, TheCompanyHintShowsWholeBeforeTheLookupButton) {
+    licence_->removeFromSuperview();
+    other_->removeFromSuperview();
+    for (const double width : {375.0, 320.0}) {
+        SCOPED_TRACE(width);
+        const auto page = ZVArbitrationView::make({0, 0, width, 559});
+        window_.app.window()->addSubview(page);
+        window_.driver.advance(0.5);
+        const auto& company = page->companyCell();
+        ASSERT_TRUE(company->window()) << "the company row shows";
+        EXPECT_DOUBLE_EQ(company->frame().size.width, width);
+        const kit::TextField& field = *company->contentInput();
+        EXPECT_LE(field.frame().maxX(), company->inputBtn()->frame().minX());
+        EXPECT_LE(kit::TextMeasurer::lineSize(field.placeholder(), field.font()).width, field.textRect().size.width);
+        EXPECT_LE(field.font().pointSize(), 14);
+        page->removeFromSuperview();
+    }
+}
+
+// A tap on a form row closes what is open: the date picker over the submit button and the
+// keyboard. Then the submit button can be reached at once.
+class ZVCheckFormRowTapTest : public ::testing::Test {
+protected:
+    ZVCheckFormRowTapTest() { ZVAnalytics::resetSharedInstanceForTests(); }
+    ~ZVCheckFormRowTapTest() override {
+        if (page_) page_->removeFromSuperview();
+        env_.runUntilIdle();
+        ZVAnalytics::resetSharedInstanceForTests();
+    }
+
+    void show(const std::shared_ptr<ZVCheckFormView>& page) {
+        page_ = page;
+        window_.app.window()->addSubview(page);
+        window_.driver.advance(0.5);
+        // The last rows in view.
+        auto& form = *page->myTabelView();
+        form.setContentOffset({0, std::max(0.0, form.contentSize().height - form.bounds().size.height)});
+        window_.driver.advance(0.5);
+    }
+    // The title of a form row.
+    const kit::Label& title(long row) {
+        const auto cell = page_->tableViewCellForRowAtIndexPath(*page_->myTabelView(), {0, row});
+        for (const auto& child : cell->contentView().subviews()) {
+            if (const auto* label = dynamic_cast<const kit::Label*>(child.get()); label && !label->text().empty()) {
+                return *label;
+            }
+        }
+        ADD_FAILURE() << "no title in row " << row;
+        return cell->textLabel();
+    }
+
+    zova::test::TestRuntime env_;
+    zova::test::ServicesWindow window_{env_};
+    std::shared_ptr<RecordingLicenceDelegate> delegate_ = std::make_shared<RecordingLicenceDelegate>();
+    std::shared_ptr<ZVCheckFormView> page_;
+};
+
+TEST_F(ZVCheckFormRowTapTest, ARowTapHidesTheDatePickerSoTheSubmitButtonCanBeTapped) {
+    const struct {
+        const char* name;
+        bool licence;
+        std::size_t dateField;
+        long otherRow;
+    } cases[] = {{"licence start", true, 3, 7}, {"licence end", true, 4, 3}, {"other validity", false, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<ZVDocumentFormView> page;
+        if (c.licence) {
+            auto licence = ZVArbitrationView::make({0, 0, 375, 559});
+            licence->setDelegate(delegate_);
+            page = licence;
+        } else {
+            auto other = ZVOtherCheckView::make({0, 0, 375, 559});
+            other->setDelegate(delegate_);
+            page = other;
+        }
+        show(page);
+        auto& driver = window_.driver;
+        ASSERT_TRUE(driver.tap(*page->inputTFArray()[c.dateField])) << driver.lastError();
+        driver.advance(0.5);
+        ASSERT_FALSE(page->datePicker()->isHidden());
+        EXPECT_FALSE(driver.tap(*page->uploadButton())) << "the open picker covers the submit button";
+
+        EXPECT_TRUE(driver.tap(title(c.otherRow))) << driver.lastError();
+        driver.advance(0.5);
+        EXPECT_TRUE(page->datePicker()->isHidden());
+        EXPECT_TRUE(driver.tap(*page->uploadButton())) << driver.lastError();
+        driver.advance(0.5);
+        EXPECT_EQ(zova::test::indicatorTexts(*page), std::vector<std::string>{ZVCheckFormView::kIncompleteText});
+        page->removeFromSuperview();
+        page_.reset();
+        driver.advance(3);
+    }
+}
+
+TEST_F(ZVCheckFormRowTapTest, ARowTapEndsEditingOnEveryPage) {
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<ZVCheckFormView>()> make;
+        std::size_t field;  // the account field
+        long tappedRow;     // the row above it
+    } cases[] = {
+        {"licence",
+         [this] {
+             auto page = ZVArbitrationView::make({0, 0, 375, 559});
+             page->setDelegate(delegate_);
+             return std::static_pointer_cast<ZVCheckFormView>(page);
+         },
+         6, 6},
+        {"identity",
+         [this] {
+             auto page = ZVIdentityCardView::make({0, 0, 375, 559});
+             page->setDelegate(delegate_);
+             return std::static_pointer_cast<ZVCheckFormView>(page);
+         },
+         2, 3},
+        {"other",
+         [this] {
+             auto page = ZVOtherCheckView::make({0, 0, 375, 559});
+             page->setDelegate(delegate_);
+             return std::static_pointer_cast<ZVCheckFormView>(page);
+         },
+         1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.make());
+        auto& driver = window_.driver;
+        const auto& field = page_->inputTFArray()[c.field];
+        ASSERT_TRUE(driver.tap(*field)) << driver.lastError();
+        driver.advance(0.5);
+        ASSERT_TRUE(field->isFirstResponder());
+        driver.typeText("shundajiazheng");
+        EXPECT_TRUE(driver.tap(title(c.tappedRow))) << driver.lastError();
+        driver.advance(0.5);
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_EQ(page_->contentArray()[c.field], "shundajiazheng");
+        page_->removeFromSuperview();
+        page_.reset();
+        driver.advance(1);
+    }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(ZVPersonMessageViewControllerTest, TheStoredNumberWinsOverTheUsersEvenWhe
         {"", "13800138001", std::nullopt},
         {std::nullopt, "", std::nullopt},
     };
+    std::optional<double> qrTitleTop;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)") + " / " + c.contactNum);
         ZVCardStore::storeNumber("zhangwei", c.stored);
@@ -94,10 +95,43 @@ TEST_F(ZVPersonMessageViewControllerTest, TheStoredNumberWinsOverTheUsersEvenWhe
         } else {
             EXPECT_FALSE(screen->numberLabel());
         }
-        // The QR title keeps its place with or without the number line: 39 pt under the contact
-        // title on a 667-pt screen, whose bottom lies 21+180+21+20+18+17.5+14+17.5+24+17.5 down.
-        EXPECT_DOUBLE_EQ(screen->qrTitleLabel()->frame().origin.y, 350.5 + 39);
+        // The QR title keeps its place with or without the number line, and the number line stays
+        // clear of it.
+        const double top = screen->qrTitleLabel()->frame().origin.y;
+        if (!qrTitleTop) qrTitleTop = top;
+        EXPECT_DOUBLE_EQ(top, *qrTitleTop);
+        if (screen->numberLabel()) {
+            EXPECT_LE(screen->numberLabel()->frame().maxY(), top);
+        }
     }
+}
+
+// Every text of the card, in a name with descenders and an underscore: each label is at least as
+// high as its text's line and as wide as it needs, so nothing is cut, and no two labels overlap.
+TEST_F(ZVPersonMessageViewControllerTest, EveryLabelHoldsItsWholeLineAndNoneOverlaps) {
+    ZVParamModel::sharedParamModel()->user()->username = "peer_yp";
+    ZVParamModel::sharedParamModel()->user()->department = "华北大区·渠道部";
+    const auto screen = load();
+    std::vector<const kit::Label*> labels;
+    for (const auto& child : screen->scrollView()->subviews()) {
+        if (const auto* label = dynamic_cast<const kit::Label*>(child.get())) labels.push_back(label);
+    }
+    ASSERT_EQ(labels.size(), 7u);  // name, dot, department, account, contact title, number, QR title
+    for (const kit::Label* label : labels) {
+        SCOPED_TRACE(label->text());
+        const kit::Rect frame = label->frame();
+        const kit::TextLayout whole(label->text(), label->effectiveStyle());
+        EXPECT_GE(frame.size.height, whole.size().height);
+        EXPECT_GE(frame.size.width, whole.size().width);
+        const kit::TextLayout shown(label->text(), label->effectiveStyle(), frame.size.width, frame.size.height);
+        EXPECT_FALSE(shown.isTruncated());
+        for (const kit::Label* other : labels) {
+            if (other != label) {
+                EXPECT_FALSE(frame.intersects(other->frame())) << other->text();
+            }
+        }
+    }
+    EXPECT_EQ(labels[0]->text(), "peer_yp");
 }
 
 TEST_F(ZVPersonMessageViewControllerTest, OnlyTheAccountsOwnQrPictureIsShown) {
@@ -110,7 +144,7 @@ TEST_F(ZVPersonMessageViewControllerTest, OnlyTheAccountsOwnQrPictureIsShown) {
     const kit::Rect frame = screen->qrImageView()->frame();
     EXPECT_DOUBLE_EQ(frame.size.width, 0.344 * 375);
     EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width / 2, 375.0 / 2);
-    EXPECT_DOUBLE_EQ(frame.origin.y, screen->qrTitleLabel()->frame().origin.y + 17.5 + 8);
+    EXPECT_DOUBLE_EQ(frame.origin.y, screen->qrTitleLabel()->frame().maxY() + 8);
 }
 
 TEST_F(ZVPersonMessageViewControllerTest, ThePlusMenuLayoutDrawsItsOwnBarAndMovesTheCardUnderIt) {
