@@ -8,8 +8,11 @@
 #include "crm/ZVCRMDetailViewCell.h"
 #include "crm/ZVRepoListController.h"
 #include "foundation/ui/UIViewController+ZVAddition.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -457,6 +461,41 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, MoreInfoOpensSectionsAndItsOperatio
     EXPECT_EQ(crm_.navigation->topViewController(), pool);
     crm_.waitFor([&] { return sent("getlibrarylist/5") > listsBefore && !pool->isLoading(); });
     EXPECT_FALSE(holds(*pool, id));
+}
+
+TEST_F(ZVCRMDetailControllerIntegrationTest, OpeningASectionLeavesTheOtherHeadersArrowsStill) {
+    const auto pool = openPool(0);
+    const auto detail = openDetail(*pool);
+    ASSERT_TRUE(detail);
+    const auto more = crm_.openMoreInfo(*detail);
+    ASSERT_TRUE(more);
+    auto& table = more->tableView();
+    const auto header = [&](long section) {
+        return std::dynamic_pointer_cast<ZVCRMDetailMoreMessageSectionHeader>(table.headerViewForSection(section));
+    };
+    const auto open = kit::AffineTransform::rotation(std::numbers::pi);
+    const auto closed = kit::AffineTransform::identity();
+    ASSERT_TRUE(header(0));
+    header(0)->expandBtnClick();
+    crm_.driver.advance(0.6);  // the first section's arrow has turned
+
+    ASSERT_TRUE(header(2));
+    header(2)->expandBtnClick();
+    // Only the tapped section's arrow turns; the others keep their arrows as they were, unmoved.
+    for (const long section : {0L, 1L, 3L}) {
+        SCOPED_TRACE(section);
+        const auto shown = header(section);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->section(), section);
+        auto& arrow = shown->expandBtn().imageView();
+        EXPECT_TRUE(arrow.layer().animationKeys().empty());
+        EXPECT_EQ(arrow.transform(), section == 0 ? open : closed);
+    }
+    auto& turning = header(2)->expandBtn().imageView();
+    EXPECT_FALSE(turning.layer().animationKeys().empty());
+    EXPECT_EQ(turning.transform(), open);
+    crm_.driver.advance(0.6);
+    EXPECT_TRUE(turning.layer().animationKeys().empty());
 }
 
 }  // namespace
