@@ -32,6 +32,21 @@ public:
     }
 };
 
+// The application keeps the page a screen reports as the current one.
+void reportCurrentPage(const std::string& page) {
+    if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(page);
+}
+
+// A CRM screen made by name, reporting its page to the application.
+template <class Screen>
+void registerReportingScreen(kit::ViewControllerRegistry& registry) {
+    registry.registerClass(Screen::kClassName, [] {
+        auto screen = std::make_shared<Screen>();
+        screen->setPageReporter(reportCurrentPage);
+        return screen;
+    });
+}
+
 }  // namespace
 
 namespace ZVScreenRegistration {
@@ -45,24 +60,14 @@ void registerScreens() {
     registry.registerClass<ZVArbitrationCheckController>(ZVArbitrationCheckController::kClassName);
     ZVServicesShell::install(std::make_shared<ZVRegisteredServicesShell>());
 
-    // The CRM home's web screens and the shops around; the application keeps the page they report
-    // as the current one.
-    const auto reportPage = [](const std::string& page) {
-        if (const auto delegate = AppDelegate::shared()) delegate->setCurrentPage(page);
-    };
-    registry.registerClass(ZVMyContractViewController::kClassName, [reportPage] {
-        auto screen = std::make_shared<ZVMyContractViewController>();
-        screen->setPageReporter(reportPage);
-        return screen;
-    });
-    registry.registerClass(ZVChargeViewController::kClassName, [reportPage] {
-        auto screen = std::make_shared<ZVChargeViewController>();
-        screen->setPageReporter(reportPage);
-        return screen;
-    });
-    registry.registerClass(ZVAroundShopViewController::kClassName, [reportPage] {
+    // The CRM screens made by name; the CRM home hands its reporter on to the screens it opens.
+    registerReportingScreen<ZVCRMListController>(registry);
+    registerReportingScreen<ZVCRMDetailController>(registry);
+    registerReportingScreen<ZVMyContractViewController>(registry);
+    registerReportingScreen<ZVChargeViewController>(registry);
+    registry.registerClass(ZVAroundShopViewController::kClassName, [] {
         auto screen = std::make_shared<ZVAroundShopViewController>();
-        screen->setCurrentPageHandler(reportPage);
+        screen->setCurrentPageHandler(reportCurrentPage);
         return screen;
     });
     registry.registerClass(ZVLineChartViewController::kClassName, [] {
@@ -75,8 +80,6 @@ void registerScreens() {
                           }});
         return screen;
     });
-    registry.registerClass<ZVCRMListController>(ZVCRMListController::kClassName);
-    registry.registerClass<ZVCRMDetailController>(ZVCRMDetailController::kClassName);
 }
 
 }  // namespace ZVScreenRegistration

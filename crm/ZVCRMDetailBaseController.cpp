@@ -42,6 +42,16 @@ void ZVCRMDetailBaseController::viewDidLoad() {
     setupSubviews();
 }
 
+void ZVCRMDetailBaseController::viewWillAppear(bool animated) {
+    ZVBaseViewController::viewWillAppear(animated);
+    if (const char* page = pageStr()) pageWillAppear(page);
+}
+
+void ZVCRMDetailBaseController::viewWillDisappear(bool animated) {
+    ZVBaseViewController::viewWillDisappear(animated);
+    if (const char* page = pageStr()) pageWillDisappear(page);
+}
+
 void ZVCRMDetailBaseController::setupItems() {
     navigationItem()->setTitle(kTitle);
     switch (type_) {

@@ -2,6 +2,7 @@
 
 #include "crm/ZVCRMBusinessDetailModel.h"
 #include "crm/ZVCRMBusinessDetailMoreModel.h"
+#include "crm/ZVCRMPageReporting.h"
 #include "crm/ZVRepoDetailReceiver.h"
 #include "crm/ZVRepoListVipModel.h"
 #include "crm/ZVRepoReleaseTypeModel.h"
@@ -36,6 +37,7 @@ class ZVCRMDetailOperateView;
 // runs its handle, so the pool shows the change. Nothing is sent without the opportunity's id or
 // the key customer's record. Main thread only.
 class ZVCRMDetailBaseController : public ZVBaseViewController,
+                                  public ZVCRMPageReporting,
                                   public ZVRepoDetailReceiver,
                                   public kit::TableViewDataSource,
                                   public kit::TableViewDelegate,
@@ -125,6 +127,11 @@ protected:
     explicit ZVCRMDetailBaseController(long style);
 
     void viewDidLoad() override;
+    // Report the page of pageStr while the screen is on view.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The analytics page of the screen in its pool; none here.
+    virtual const char* pageStr() const { return nullptr; }
     virtual void setupItems();
     virtual void setupSubviews();
 

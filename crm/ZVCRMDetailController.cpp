@@ -53,15 +53,7 @@ void ZVCRMDetailController::viewDidLoad() {
     loadData();
 }
 
-void ZVCRMDetailController::viewWillAppear(bool animated) {
-    ZVCRMDetailBaseController::viewWillAppear(animated);
-    if (const char* page = pageNames(type()).page) ZVAnalytics::beginPage(page);
-}
-
-void ZVCRMDetailController::viewWillDisappear(bool animated) {
-    ZVCRMDetailBaseController::viewWillDisappear(animated);
-    if (const char* page = pageNames(type()).page) ZVAnalytics::endPage(page);
-}
+const char* ZVCRMDetailController::pageStr() const { return pageNames(type()).page; }
 
 bool ZVCRMDetailController::isKeyCustomerForm() const { return type() == 3 && !businessId() && vipM(); }
 
@@ -250,6 +242,7 @@ void ZVCRMDetailController::moreMes() {
     more->initWithType(type());
     if (businessId()) more->setBusinessId(*businessId());
     more->setReleaseReasons(releaseReasons());
+    handPageReporterTo(*more);
     const std::weak_ptr<ZVCRMDetailController> weakSelf =
         std::static_pointer_cast<ZVCRMDetailController>(shared_from_this());
     const auto forward = [weakSelf](const SuccessHandle& (ZVCRMDetailBaseController::*handle)() const) {

@@ -74,8 +74,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    const char* pageStr() const override;
 
 private:
     bool isKeyCustomerForm() const;

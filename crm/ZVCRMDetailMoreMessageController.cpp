@@ -4,7 +4,6 @@
 #include "crm/ZVCRMDetailMoreMessageSectionHeader.h"
 #include "crm/ZVCRMDetailViewCell.h"
 #include "crm/ZVOpportunityAddress.h"
-#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/state/ZVUserModel.h"
 #include "foundation/ui/UITableView+ZVAddition.h"
 #include "foundation/ui/ZVLoadingIndicator.h"
@@ -31,15 +30,7 @@ void ZVCRMDetailMoreMessageController::viewDidLoad() {
     initializeData();
 }
 
-void ZVCRMDetailMoreMessageController::viewWillAppear(bool animated) {
-    ZVCRMDetailBaseController::viewWillAppear(animated);
-    if (const char* page = pageName(type())) ZVAnalytics::beginPage(page);
-}
-
-void ZVCRMDetailMoreMessageController::viewWillDisappear(bool animated) {
-    ZVCRMDetailBaseController::viewWillDisappear(animated);
-    if (const char* page = pageName(type())) ZVAnalytics::endPage(page);
-}
+const char* ZVCRMDetailMoreMessageController::pageStr() const { return pageName(type()); }
 
 void ZVCRMDetailMoreMessageController::initializeData() {
     titles_ = {"基本信息", "联系人", "跟进记录", "其他信息"};

@@ -50,8 +50,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    const char* pageStr() const override;
 
 private:
     void _handleResponse(const kit::Json& response);

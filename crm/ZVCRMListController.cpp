@@ -27,12 +27,12 @@ void ZVCRMListController::viewWillAppear(bool animated) {
     ZVBaseViewController::viewWillAppear(animated);
     // The bar is shared with the pushed screens, which may restyle it.
     configNavBar();
-    ZVAnalytics::beginPage(kPageName);
+    pageWillAppear(kPageName);
 }
 
 void ZVCRMListController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
-    ZVAnalytics::endPage(kPageName);
+    pageWillDisappear(kPageName);
 }
 
 void ZVCRMListController::configNavBar() {
@@ -117,5 +117,7 @@ std::shared_ptr<kit::ViewController> ZVCRMListController::screenForItem(const ZV
 
 void ZVCRMListController::pushViewControllerWithItme(const ZVCRMItem& item) {
     if (!item.operateType.empty()) ZVAnalytics::doEvent(item.operateType);
-    ZVAddition::pushVc(*this, screenForItem(item));
+    auto screen = screenForItem(item);
+    if (screen) handPageReporterTo(*screen);
+    ZVAddition::pushVc(*this, std::move(screen));
 }

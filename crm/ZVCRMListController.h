@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crm/ZVCRMItem.h"
+#include "crm/ZVCRMPageReporting.h"
 #include "foundation/ui/ZVBaseViewController.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
@@ -16,8 +17,10 @@ class CollectionView;
 // The root screen of the CRM tab: nine tiles, three to a row, each opening one screen (the four
 // pools, the input form, payment collection, my contracts, the qualification check and the price
 // query). Screens of other parts of the client are made by class name through the screen
-// registry. The bar's menu button opens the side menu. Main thread only.
+// registry. The bar's menu button opens the side menu. Reports the page "page_view_crm" and hands
+// its page reporter on to the screens it opens. Main thread only.
 class ZVCRMListController : public ZVBaseViewController,
+                            public ZVCRMPageReporting,
                             public kit::CollectionViewDataSource,
                             public kit::CollectionViewDelegate {
 public:

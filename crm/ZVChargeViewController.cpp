@@ -1,6 +1,5 @@
 #include "crm/ZVChargeViewController.h"
 
-#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/network/ZVAPIAddress.h"
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/state/ZVUserModel.h"
@@ -22,13 +21,12 @@ void ZVChargeViewController::viewDidLoad() {
 
 void ZVChargeViewController::viewWillAppear(bool animated) {
     ZVBaseWebController::viewWillAppear(animated);
-    ZVAnalytics::beginPage(kPageName);
-    if (pageReporter_) pageReporter_(kPageName);
+    pageWillAppear(kPageName);
 }
 
 void ZVChargeViewController::viewWillDisappear(bool animated) {
     ZVBaseWebController::viewWillDisappear(animated);
-    ZVAnalytics::endPage(kPageName);
+    pageWillDisappear(kPageName);
 }
 
 void ZVChargeViewController::requestPayUrl() {

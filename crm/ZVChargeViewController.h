@@ -1,9 +1,9 @@
 #pragma once
 
+#include "crm/ZVCRMPageReporting.h"
 #include "foundation/ui/ZVBaseWebController.h"
 #include "platform/core/TimerHandle.h"
 
-#include <functional>
 #include <string>
 
 // "收款": the payment-collection page. When it loads, the screen asks the operator's API
@@ -19,7 +19,7 @@
 //   "支付成功~", whose "确定" closes the screen; later ones show nothing.
 // Elsewhere every navigation passes untouched. The payment data is never written to the console.
 // Reports the analytics page "page_view_charge". Main thread only.
-class ZVChargeViewController : public ZVBaseWebController {
+class ZVChargeViewController : public ZVBaseWebController, public ZVCRMPageReporting {
 public:
     static constexpr const char* kClassName = "ZVChargeViewController";
     static constexpr const char* kTitle = "收款";
@@ -32,10 +32,6 @@ public:
     static constexpr const char* kAlertButton = "确定";
     // Between refusing the offline scan-to-pay page and loading it with the payment data.
     static constexpr double kRewriteDelay = 0.05;
-
-    using PageReporter = std::function<void(const std::string& page)>;
-    // Told the page name whenever the screen is about to appear.
-    void setPageReporter(PageReporter reporter) { pageReporter_ = std::move(reporter); }
 
     const std::string& firstPageUrl() const { return firstPageUrl_; }
     const std::string& bspData() const { return bspData_; }
@@ -69,7 +65,6 @@ private:
     void requestPayUrl();
     void showSuccessAlert();
 
-    PageReporter pageReporter_;
     std::string firstPageUrl_;
     std::string bspData_;
     bool needPrevent_ = false;

@@ -38,12 +38,12 @@ std::string ZVInputListController::pageName() const {
 
 void ZVInputListController::viewWillAppear(bool animated) {
     ZVBaseViewController::viewWillAppear(animated);
-    ZVAnalytics::beginPage(pageName());
+    pageWillAppear(pageName());
 }
 
 void ZVInputListController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
-    ZVAnalytics::endPage(pageName());
+    pageWillDisappear(pageName());
 }
 
 std::string ZVInputListController::productLineStr() {

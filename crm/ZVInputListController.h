@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crm/ZVCRMPageReporting.h"
 #include "crm/ZVInputMessageItem.h"
 #include "foundation/ui/ZVBaseViewController.h"
 #include "platform/core/Json.h"
@@ -29,6 +30,7 @@ class ZVBaseRequest;
 // A submission is refused while one is pending. The success alert pops the form only while it is
 // still the top of its navigation stack, then calls reloadData. Main thread only.
 class ZVInputListController : public ZVBaseViewController,
+                              public ZVCRMPageReporting,
                               public kit::TableViewDataSource,
                               public kit::TableViewDelegate,
                               public kit::ActionSheetDelegate,

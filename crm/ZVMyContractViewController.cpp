@@ -1,7 +1,6 @@
 #include "crm/ZVMyContractViewController.h"
 
 #include "crm/ContractToken.h"
-#include "foundation/analytics/ZVAnalytics.h"
 #include "foundation/state/ZVUserModel.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/NavigationController.h"
@@ -25,11 +24,10 @@ void ZVMyContractViewController::viewDidLoad() {
 
 void ZVMyContractViewController::viewWillAppear(bool animated) {
     ZVBaseWebController::viewWillAppear(animated);
-    ZVAnalytics::beginPage(kPageName);
-    if (pageReporter_) pageReporter_(kPageName);
+    pageWillAppear(kPageName);
 }
 
 void ZVMyContractViewController::viewWillDisappear(bool animated) {
     ZVBaseWebController::viewWillDisappear(animated);
-    ZVAnalytics::endPage(kPageName);
+    pageWillDisappear(kPageName);
 }

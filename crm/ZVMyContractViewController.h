@@ -1,25 +1,20 @@
 #pragma once
 
+#include "crm/ZVCRMPageReporting.h"
 #include "foundation/ui/ZVBaseWebController.h"
 
-#include <functional>
 #include <string>
 
 // "我的合同": the e-contract service's list of the signed-in salesperson's contracts, opened with a
 // contract token naming the salesperson. The navigation bar is hidden while it shows; the page's
 // "native://back" closes it. Reports the analytics page "page_view_contact". Main thread only.
-class ZVMyContractViewController : public ZVBaseWebController {
+class ZVMyContractViewController : public ZVBaseWebController, public ZVCRMPageReporting {
 public:
     static constexpr const char* kClassName = "ZVMyContractViewController";
     static constexpr const char* kTitle = "我的合同";
     static constexpr const char* kPageName = "page_view_contact";
     static constexpr const char* kPagePath = "/econtractmobile/contract/my/searchHYContractMobile";
     static constexpr double kTopMargin = 20;
-
-    using PageReporter = std::function<void(const std::string& page)>;
-    // Told the page name whenever the screen is about to appear (the application keeps it as the
-    // current page).
-    void setPageReporter(PageReporter reporter) { pageReporter_ = std::move(reporter); }
 
     // The token's plain text: the salesperson.
     std::string p_getParamterJsonDate();
@@ -32,7 +27,4 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-
-private:
-    PageReporter pageReporter_;
 };

@@ -116,12 +116,12 @@ void ZVRepoListController::setupViews() {
 
 void ZVRepoListController::viewWillAppear(bool animated) {
     ZVBaseViewController::viewWillAppear(animated);
-    ZVAnalytics::beginPage(poolSettings(type_).pageName);
+    pageWillAppear(poolSettings(type_).pageName);
 }
 
 void ZVRepoListController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
-    ZVAnalytics::endPage(poolSettings(type_).pageName);
+    pageWillDisappear(poolSettings(type_).pageName);
 }
 
 void ZVRepoListController::refresh() {
@@ -261,6 +261,7 @@ void ZVRepoListController::addUserItemClick() {
     auto form = std::make_shared<ZVInputListController>();
     form->setIsVip(true);
     form->setReloadData(refreshHandle());
+    handPageReporterTo(*form);
     ZVAddition::pushVc(*this, form);
 }
 
@@ -362,5 +363,6 @@ void ZVRepoListController::tableViewDidSelectRowAtIndexPath(kit::TableView& tabl
             detail->setVipM(std::dynamic_pointer_cast<ZVRepoListVipModel>(element));
         }
     }
+    handPageReporterTo(*screen);
     ZVAddition::pushVc(*this, screen);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crm/ZVCRMPageReporting.h"
 #include "crm/ZVRepoDetailReceiver.h"
 #include "crm/ZVRepoListModel.h"
 #include "crm/ZVRepoListVipModel.h"
@@ -32,6 +33,7 @@ class ZVRepoListFilterView;
 // A failed later page lowers the page index again, so no page is skipped. A key customer is
 // deleted by its vipId when the reply comes, whatever row it stands in by then. Main thread only.
 class ZVRepoListController : public ZVBaseViewController,
+                             public ZVCRMPageReporting,
                              public kit::TableViewDataSource,
                              public kit::TableViewDelegate {
 public:

@@ -568,11 +568,21 @@ bool TableView::applyUpdate(const TableViewUpdate& update) {
         }
     }
     visibleCells_ = std::move(kept);
+    // So do the headers and footers of the sections that stay; those of deleted and reloaded
+    // sections are asked for again.
     for (auto* views : {&visibleHeaders_, &visibleFooters_}) {
-        for (const auto& [section, view] : *views) {
-            recycleSupplementary(view);
+        std::map<long, std::shared_ptr<View>> stay;
+        for (auto& [section, view] : *views) {
+            const auto index = static_cast<std::size_t>(section);
+            const long moved =
+                section >= 0 && index < mapping->supplementary.size() ? mapping->supplementary[index] : -1;
+            if (moved >= 0) {
+                stay.emplace(moved, std::move(view));
+            } else {
+                recycleSupplementary(view);
+            }
         }
-        views->clear();
+        *views = std::move(stay);
     }
 
     loadGeometry();

@@ -38,9 +38,10 @@ enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 }
 // Updates follow the platform: reloadData asks for everything again at the next layout; the row
 // and section inserts, deletes and reloads (batched between beginUpdates and endUpdates, or one
 // call each) keep the cells of the rows that stay, move them to their new places and fade rows
-// in and out. An update that names rows that do not exist, or that does not match the data
-// source's new counts, is refused: the call returns false, the reason goes to the console, and
-// the table reloads its data instead. Queries with out-of-range index paths give a clear
+// in and out; the header and footer views of the sections that stay are kept too, so only those
+// of inserted and reloaded sections are asked for. An update that names rows that do not exist,
+// or that does not match the data source's new counts, is refused: the call returns false, the
+// reason goes to the console, and the table reloads its data instead. Queries with out-of-range index paths give a clear
 // nothing: null cells, null rectangles, 0 rows.
 //
 // A tap selects a row (the delegate hears of it); selection from code is silent. A leftward

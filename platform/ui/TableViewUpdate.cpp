@@ -99,8 +99,10 @@ std::optional<TableViewUpdate::Mapping> TableViewUpdate::resolve(const std::vect
         mapping.sections[static_cast<std::size_t>(nextOld++)] = n;
     }
     std::vector<bool> reloadedNew(static_cast<std::size_t>(newCount), false);
+    mapping.supplementary = mapping.sections;
     for (const auto& [s, animation] : reloadedS) {
         reloadedNew[static_cast<std::size_t>(mapping.sections[static_cast<std::size_t>(s)])] = true;
+        mapping.supplementary[static_cast<std::size_t>(s)] = -1;
     }
 
     // Rows, grouped by section.

@@ -23,6 +23,9 @@ public:
     struct Mapping {
         // Old section → new section, −1 when deleted.
         std::vector<long> sections;
+        // Old section → new section whose header and footer views stay, −1 when they are made
+        // again (the section deleted or reloaded).
+        std::vector<long> supplementary;
         // Old section → old row → new row, −1 when its cell goes (deleted or reloaded, or its
         // section deleted or reloaded).
         std::vector<std::vector<long>> rows;

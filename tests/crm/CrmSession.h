@@ -1,8 +1,14 @@
 #pragma once
 
 #include "app/shell/ZVNavigationController.h"
+#include "crm/ZVCRMDetailController.h"
+#include "crm/ZVCRMDetailMoreMessageController.h"
+#include "crm/ZVCRMPageReporting.h"
+#include "foundation/analytics/EventLogFile.h"
+#include "foundation/analytics/ZVAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/AlertView.h"
@@ -21,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zova::test {
 
@@ -38,7 +45,8 @@ public:
         app.window()->makeKeyAndVisible();
         app.setStatusBarHidden(true);
         kit::ViewControllerRegistry::shared().registerClass<kit::ViewController>("ZVCRMDetailController");
-        // Records pass once a page has ended on the device; nothing is uploaded.
+        // Records pass as once a page has ended on the device; nothing is uploaded.
+        kit::UserDefaults::standardUserDefaults().setString("page_view_earlier", ZVAnalytics::kFromPageKey);
         ZVAnalytics::shareInstance()->setUploader(
             [](const kit::Json&, std::string, ZVAnalytics::UploadDone, ZVAnalytics::UploadDone) {});
     }
@@ -95,6 +103,33 @@ public:
         return fields;
     }
 
+    // Opens the detail's more-info screen and waits for its reply; null when none opened.
+    std::shared_ptr<ZVCRMDetailMoreMessageController> openMoreInfo(ZVCRMDetailController& detail) {
+        detail.moreMes();
+        driver.advance(0.6);
+        auto more = std::dynamic_pointer_cast<ZVCRMDetailMoreMessageController>(navigation->topViewController());
+        if (more) waitFor([&] { return more->detailMoreM() != nullptr; });
+        return more;
+    }
+
+    // A page reporter that keeps the pages in `reportedPages`, as the application keeps its current
+    // page.
+    ZVCRMPageReporting::PageReporter pageReporter() {
+        return [this](const std::string& page) { reportedPages.push_back(page); };
+    }
+
+    // The names of the analytics records made so far, in order (events as they happen, pages as
+    // they end), from the record at `from` on.
+    static std::vector<std::string> analyticsRecords(std::size_t from = 0) {
+        const auto analytics = ZVAnalytics::shareInstance();
+        analytics->waitUntilIdle();
+        std::vector<std::string> names;
+        for (const auto& record : EventLogFile().records()) names.push_back(record.value("operateType", "?"));
+        for (const auto& info : analytics->upLoadWaitingArr()) names.push_back(info.operateType.value_or("?"));
+        names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(std::min(from, names.size())));
+        return names;
+    }
+
     // The message of the topmost alert, if one shows.
     std::optional<std::string> alertMessage() {
         const auto alerts = kit::AlertView::visibleAlerts(*app.window());
@@ -107,6 +142,7 @@ public:
     kit::HeadlessHost host{app.window(), session.env().loop(), session.env().clock()};
     kit::AutomationDriver driver{host.window(), host.pointer(), host.compositor(), session.env().loop()};
     std::shared_ptr<kit::NavigationController> navigation;
+    std::vector<std::string> reportedPages;
 
 private:
     kit::Log::Sink previousSink_;

@@ -6,17 +6,26 @@
 #include "crm/ZVCRMDetailMoreMessageSectionHeader.h"
 #include "crm/ZVCRMDetailOperateView.h"
 #include "crm/ZVCRMDetailViewCell.h"
+#include "crm/ZVDraftContractViewController.h"
 #include "crm/ZVRepoListController.h"
+#include "foundation/network/NSString+URL.h"
 #include "foundation/ui/UIViewController+ZVAddition.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/layers/Layer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
+#include "sandbox/EContractService.h"
 #include "tests/crm/CrmSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -24,9 +33,17 @@ namespace {
 
 using zova::test::CrmSession;
 using Form = std::map<std::string, std::string>;
+using Names = std::vector<std::string>;
 
 class ZVCRMDetailControllerIntegrationTest : public ::testing::Test {
 protected:
+    // Web pages start no browser here: their loads are decided and then fail.
+    static zova::test::SandboxFixture::Options withoutBrowser() {
+        zova::test::SandboxFixture::Options options;
+        options.settingsPatch = {{"web", {{"browser", "/nonexistent/zova-test-browser"}}}};
+        return options;
+    }
+
     ZVCRMDetailControllerIntegrationTest() {
         EXPECT_TRUE(crm_.session.signInYellowPages());
         kit::ViewControllerRegistry::shared().registerClass<ZVCRMDetailController>(ZVCRMDetailController::kClassName);
@@ -114,7 +131,7 @@ protected:
         return titles;
     }
 
-    CrmSession crm_;
+    CrmSession crm_{withoutBrowser()};
 };
 
 TEST_F(ZVCRMDetailControllerIntegrationTest, EachPoolShowsItsDetailAndActionBar) {
@@ -457,6 +474,92 @@ TEST_F(ZVCRMDetailControllerIntegrationTest, MoreInfoOpensSectionsAndItsOperatio
     EXPECT_EQ(crm_.navigation->topViewController(), pool);
     crm_.waitFor([&] { return sent("getlibrarylist/5") > listsBefore && !pool->isLoading(); });
     EXPECT_FALSE(holds(*pool, id));
+}
+
+TEST_F(ZVCRMDetailControllerIntegrationTest, OpeningASectionLeavesTheOtherHeadersArrowsStill) {
+    const auto pool = openPool(0);
+    const auto detail = openDetail(*pool);
+    ASSERT_TRUE(detail);
+    const auto more = crm_.openMoreInfo(*detail);
+    ASSERT_TRUE(more);
+    auto& table = more->tableView();
+    const auto header = [&](long section) {
+        return std::dynamic_pointer_cast<ZVCRMDetailMoreMessageSectionHeader>(table.headerViewForSection(section));
+    };
+    const auto open = kit::AffineTransform::rotation(std::numbers::pi);
+    const auto closed = kit::AffineTransform::identity();
+    ASSERT_TRUE(header(0));
+    header(0)->expandBtnClick();
+    crm_.driver.advance(0.6);  // the first section's arrow has turned
+
+    ASSERT_TRUE(header(2));
+    header(2)->expandBtnClick();
+    // Only the tapped section's arrow turns; the others keep their arrows as they were, unmoved.
+    for (const long section : {0L, 1L, 3L}) {
+        SCOPED_TRACE(section);
+        const auto shown = header(section);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->section(), section);
+        auto& arrow = shown->expandBtn().imageView();
+        EXPECT_TRUE(arrow.layer().animationKeys().empty());
+        EXPECT_EQ(arrow.transform(), section == 0 ? open : closed);
+    }
+    auto& turning = header(2)->expandBtn().imageView();
+    EXPECT_FALSE(turning.layer().animationKeys().empty());
+    EXPECT_EQ(turning.transform(), open);
+    crm_.driver.advance(0.6);
+    EXPECT_TRUE(turning.layer().animationKeys().empty());
+}
+
+
+TEST_F(ZVCRMDetailControllerIntegrationTest, TheContractButtonOpensTheDraftForItsRowsUserAndCustomer) {
+    const auto pool = openPool(1);
+    // An opportunity with one user.
+    const auto& rows = pool->chances();
+    const auto found = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row->ID == "900009"; });
+    ASSERT_NE(found, rows.end());
+    const auto detail = openDetail(*pool, found - rows.begin());
+    ASSERT_TRUE(detail);
+    const auto before = CrmSession::analyticsRecords().size();
+    // A second user, so that the row decides whose contract it is.
+    detail->addUser();
+    ASSERT_TRUE(detail->addUserView());
+    detail->addUserView()->nameTF().setText("mingde2026");
+    detail->addUserView()->sureBtn().sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    crm_.waitFor([&] { return !detail->isAddingUser() && crm_.alertMessage(); });
+    tapAlert(0);
+    ASSERT_TRUE(detail->detailM()->userlist);
+    const auto users = *detail->detailM()->userlist;
+    ASSERT_EQ(users.size(), 2u);
+    ASSERT_EQ(users[1]->name, "mingde2026");
+    const std::string customer = detail->detailM()->customerName.value_or("?");
+
+    const auto cell =
+        std::dynamic_pointer_cast<ZVCRMDetailViewCell>(detail->tableView().cellForRowAtIndexPath({1, 1}));
+    ASSERT_TRUE(cell);
+    cell->drawupBtn().sendActionsForControlEvents(kit::ControlEvents::TouchUpInside);
+    crm_.driver.advance(0.6);
+    const auto draft = std::dynamic_pointer_cast<ZVDraftContractViewController>(crm_.navigation->topViewController());
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->userId(), users[1]->ID);
+    EXPECT_EQ(draft->userName(), "mingde2026");
+    EXPECT_EQ(draft->companyName(), customer);
+
+    // The page it loads names them, and the salesperson, in its token.
+    const auto& loaded = draft->webContainer()->url();
+    ASSERT_TRUE(loaded);
+    const std::string page = crm_.session.sandbox().settings()["econtract"]["base"].get<std::string>() +
+                             ZVDraftContractViewController::kPagePath + "?token=";
+    ASSERT_EQ(loaded->rfind(page, 0), 0u) << *loaded;
+    const auto token = URL::urlDecodedString(loaded->substr(page.size()));
+    ASSERT_TRUE(token);
+    EXPECT_EQ(crm_.server().econtract().openToken(*token), (kit::Json{{"saleId", "20018832"},
+                                                                     {"systemFlag", "crm_e"},
+                                                                     {"userId", users[1]->ID},
+                                                                     {"userName", "mingde2026"},
+                                                                     {"entName", customer}}));
+    EXPECT_EQ(CrmSession::analyticsRecords(before),
+              (Names{"btn_click_private_addUser", "btn_click_private_makeContract", "page_view_privatePods_detail"}));
 }
 
 }  // namespace

@@ -73,11 +73,8 @@ TEST_F(ZVCRMDetailSnapshotTest, TheAddUserPopUpWithTheKeyboardUp) {
 TEST_F(ZVCRMDetailSnapshotTest, MoreInfoWithOneSectionOpen) {
     const auto detail = showDetail(0);
     ASSERT_TRUE(detail);
-    detail->moreMes();
-    crm_.driver.advance(0.6);
-    const auto more = std::dynamic_pointer_cast<ZVCRMDetailMoreMessageController>(crm_.navigation->topViewController());
+    const auto more = crm_.openMoreInfo(*detail);
     ASSERT_TRUE(more);
-    crm_.waitFor([&] { return more->detailMoreM() != nullptr; });
     auto header =
         std::dynamic_pointer_cast<ZVCRMDetailMoreMessageSectionHeader>(more->tableView().headerViewForSection(0));
     ASSERT_TRUE(header);

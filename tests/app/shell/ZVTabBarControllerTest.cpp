@@ -79,6 +79,10 @@ TEST_F(ZVTabBarControllerTest, TheProductLineChoosesTheMiddleTabAndWhetherItCanB
         const kit::Rect bar = tabs->tabBar()->frame();
         tapAt({bar.midX(), bar.maxY() - 1});
         EXPECT_EQ(tabs->selectedIndex(), c.selectedAfterMiddleTap);
+        // The CRM home is the page the application times while it is away.
+        if (!c.plus) {
+            EXPECT_EQ(delegate->currentPage(), "page_view_crm");
+        }
         auto sent = events();
         sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before.size()));
         EXPECT_EQ(sent, c.events);

@@ -153,16 +153,24 @@ struct UpdateCase {
     Model after;
     std::function<void(TableView&)> update;
     std::vector<std::string> kept;  // texts whose cells must be the ones shown before
+    // Sections (old, new) whose header view must be the one shown before; only those of
+    // inserted and reloaded sections are made again.
+    std::vector<std::pair<long, long>> keptHeaders;
 };
 
 class TableViewUpdates : public TableViewFixture, public ::testing::WithParamInterface<UpdateCase> {};
 
 TEST_P(TableViewUpdates, LeaveTheRightRowsInTheRightPlacesWithTheirCells) {
     const UpdateCase& c = GetParam();
+    source->titles = true;
     show(c.before);
     std::map<std::string, TableViewCell*> before;
     for (const auto& cell : table->visibleCells()) {
         before[cell->textLabel().text()] = cell.get();
+    }
+    std::map<long, View*> headersBefore;
+    for (long s = 0; s < static_cast<long>(c.before.size()); ++s) {
+        headersBefore[s] = table->headerViewForSection(s).get();
     }
     source->model = c.after;
     table->beginUpdates();
@@ -190,6 +198,10 @@ TEST_P(TableViewUpdates, LeaveTheRightRowsInTheRightPlacesWithTheirCells) {
         }
         EXPECT_TRUE(found) << text << " should keep its cell";
     }
+    for (const auto& [old, now] : c.keptHeaders) {
+        ASSERT_TRUE(headersBefore[old]);
+        EXPECT_EQ(table->headerViewForSection(now).get(), headersBefore[old]) << "section " << old;
+    }
     // Cells that left are out of the table (in the pool), not lingering on screen.
     std::size_t cellViews = 0;
     for (const auto& subview : table->subviews()) {
@@ -203,28 +215,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpdateCase{"DeleteTwoRows", {{"a", "b", "c", "d", "e"}}, {{"a", "c", "e"}},
                    [](TableView& t) { t.deleteRowsAtIndexPaths({{0, 3}, {0, 1}}, TableViewRowAnimation::Fade); },
-                   {"a", "c", "e"}},
+                   {"a", "c", "e"},
+                   {{0, 0}}},
         UpdateCase{"InsertAtNewIndexes", {{"a", "b", "c"}}, {{"x", "a", "y", "b", "c"}},
                    [](TableView& t) { t.insertRowsAtIndexPaths({{0, 0}, {0, 2}}, TableViewRowAnimation::Automatic); },
-                   {"a", "b", "c"}},
+                   {"a", "b", "c"},
+                   {{0, 0}}},
         UpdateCase{"ReloadGivesANewCell", {{"a", "b", "c"}}, {{"a", "B", "c"}},
                    [](TableView& t) { t.reloadRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::None); },
-                   {"a", "c"}},
+                   {"a", "c"},
+                   {{0, 0}}},
         UpdateCase{"DeletesUseOldIndexesInsertsNewOnesInAnyOrder", {{"a", "b", "c", "d"}}, {{"b", "n", "C", "d"}},
                    [](TableView& t) {
                        t.insertRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Fade);
                        t.reloadRowsAtIndexPaths({{0, 2}}, TableViewRowAnimation::Fade);
                        t.deleteRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Fade);
                    },
-                   {"b", "d"}},
+                   {"b", "d"},
+                   {{0, 0}}},
         UpdateCase{"SectionsComeAndGo", {{"a", "b"}, {"c"}, {"d", "e"}}, {{"a", "b"}, {"x", "y"}, {"d", "e"}},
                    [](TableView& t) {
                        t.deleteSections({1}, TableViewRowAnimation::Fade);
                        t.insertSections({1}, TableViewRowAnimation::Fade);
                    },
-                   {"a", "b", "d", "e"}},
-        UpdateCase{"ReloadASection", {{"a"}, {"b", "c"}}, {{"a"}, {"B", "C", "D"}},
-                   [](TableView& t) { t.reloadSections({1}, TableViewRowAnimation::Automatic); }, {"a"}}),
+                   {"a", "b", "d", "e"},
+                   {{0, 0}, {2, 2}}},
+        UpdateCase{"HeadersFollowTheirSections", {{"a"}, {"b"}}, {{"a"}, {"x"}, {"b"}},
+                   [](TableView& t) { t.insertSections({1}, TableViewRowAnimation::Fade); },
+                   {"a", "b"},
+                   {{0, 0}, {1, 2}}},
+        UpdateCase{"ReloadASection", {{"a"}, {"b", "c"}, {"d"}}, {{"a"}, {"B", "C", "D"}, {"d"}},
+                   [](TableView& t) { t.reloadSections({1}, TableViewRowAnimation::Automatic); }, {"a", "d"},
+                   {{0, 0}, {2, 2}}}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
 
 TEST_F(TableViewFixture, AnUpdateThatDoesNotFitIsRefusedAndTheTableReloads) {
