@@ -85,21 +85,35 @@ std::string postTitle(SampleRandom& random, const Wording& wording, const std::s
     return title;
 }
 
+// Where a shop stands and whether it is a member.
+struct Spot {
+    double latitude = 0;
+    double longitude = 0;
+    bool member = false;
+};
+
+// A member or not by the share, evenly over a disc around the city's centre.
+Spot scatteredSpot(SampleRandom& random, const CityDirectory::City& city, double radiusKm, double memberShare) {
+    Spot spot;
+    spot.member = random.uniform() < memberShare;
+    const double distance = radiusKm * std::sqrt(random.uniform());
+    const double bearing = random.between(0, 2 * std::numbers::pi);
+    spot.latitude = city.lat + distance * std::cos(bearing) / kKmPerDegree;
+    spot.longitude =
+        city.lon + distance * std::sin(bearing) / (kKmPerDegree * std::cos(city.lat * std::numbers::pi / 180));
+    return spot;
+}
+
 ShopDirectory::Shop makeShop(SampleRandom& random, std::int32_t productLine, const CityDirectory::City& city,
-                             const CategoryDirectory::Path& categories, const Wording& wording, double radiusKm,
-                             double memberShare, std::size_t serial) {
+                             const CategoryDirectory::Path& categories, const Wording& wording, const Spot& spot,
+                             std::size_t serial) {
     ShopDirectory::Shop shop;
     shop.productLine = productLine;
     const bool recruitment = productLine == kRecruitmentProductLine;
-    const bool member = random.uniform() < memberShare;
+    const bool member = spot.member;
     shop.userType = member ? 1 : 2;
-
-    // Evenly over a disc around the centre.
-    const double distance = radiusKm * std::sqrt(random.uniform());
-    const double bearing = random.between(0, 2 * std::numbers::pi);
-    shop.latitude = city.lat + distance * std::cos(bearing) / kKmPerDegree;
-    shop.longitude =
-        city.lon + distance * std::sin(bearing) / (kKmPerDegree * std::cos(city.lat * std::numbers::pi / 180));
+    shop.latitude = spot.latitude;
+    shop.longitude = spot.longitude;
     const CityDirectory::City* district = nearestDistrict(city, shop.latitude, shop.longitude);
     shop.dispCityId = district ? district->id : city.id;
     shop.dispCityFullPath = district ? kit::format("%d,%d", city.id, district->id) : kit::format("%d", city.id);
@@ -144,6 +158,49 @@ bool startsWith(const std::vector<std::int32_t>& ids, const std::vector<std::int
     return prefix.size() <= ids.size() && std::equal(prefix.begin(), prefix.end(), ids.begin());
 }
 
+// Appends the shops that "placed" sets down where the sample accounts open the map: groups of one
+// product line, city and category prefix, each shop with its place and member type. Why not, when
+// a group or shop is malformed.
+std::optional<std::string> addPlacedShops(const kit::Json& placed, const kit::Json& lines, const CityDirectory& cities,
+                                          const CategoryDirectory& categories, SampleRandom& random,
+                                          std::size_t& serial, std::vector<ShopDirectory::Shop>& shops) {
+    if (!placed.is_array()) return "\"placed\" is not a list";
+    for (const auto& group : placed) {
+        const std::int32_t productLine = static_cast<std::int32_t>(SampleFile::integer(group, "productLine"));
+        const kit::Json* line = kit::jsonMember(lines, kit::format("%d", productLine));
+        const CityDirectory::City* city = cities.city(static_cast<std::int32_t>(SampleFile::integer(group, "cityid")));
+        const kit::Json* spots = kit::jsonMember(group, "shops");
+        if (!line || !city || !spots || !spots->is_array()) {
+            return "a placed group needs a known \"productLine\" and \"cityid\" and its \"shops\"";
+        }
+        std::vector<std::int32_t> prefix;
+        if (const kit::Json* ids = kit::jsonMember(group, "categoryPrefix"); ids && ids->is_array()) {
+            for (const auto& id : *ids) prefix.push_back(id.is_number_integer() ? id.get<std::int32_t>() : 0);
+        }
+        std::vector<CategoryDirectory::Path> leaves;
+        for (auto& path : categories.leafPaths(productLine)) {
+            std::vector<std::int32_t> ids;
+            for (const auto* category : path) ids.push_back(category->id);
+            if (startsWith(ids, prefix)) leaves.push_back(std::move(path));
+        }
+        if (leaves.empty()) return "a placed group's \"categoryPrefix\" has no categories";
+        const Wording wording = wordingOf(*line);
+        for (const auto& record : *spots) {
+            const auto userType = SampleFile::integer(record, "userType");
+            const kit::Json* latitude = kit::jsonMember(record, "latitude");
+            const kit::Json* longitude = kit::jsonMember(record, "longitude");
+            if ((userType != 1 && userType != 2) || !latitude || !latitude->is_number() || !longitude ||
+                !longitude->is_number()) {
+                return "a placed shop needs \"latitude\", \"longitude\" and \"userType\" 1 or 2";
+            }
+            const Spot spot{latitude->get<double>(), longitude->get<double>(), userType == 1};
+            const auto& categoryPath = random.pick(leaves);
+            shops.push_back(makeShop(random, productLine, *city, categoryPath, wording, spot, ++serial));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ShopDirectory> ShopDirectory::load(const std::filesystem::path& dataFolder, const CityDirectory& cities,
@@ -182,9 +239,19 @@ std::optional<ShopDirectory> ShopDirectory::load(const std::filesystem::path& da
             if (!city) return fail("a centre names an unknown city");
             const auto count = SampleFile::integer(centre, "shopsPerProductLine");
             for (std::int64_t i = 0; i < count; ++i) {
-                directory.shops_.push_back(makeShop(random, productLine, *city, random.pick(leaves), wording, radiusKm,
-                                                    memberShare, ++serial));
+                // In this order, so that every start draws the same shops.
+                const auto& categoryPath = random.pick(leaves);
+                const Spot spot = scatteredSpot(random, *city, radiusKm, memberShare);
+                directory.shops_.push_back(
+                    makeShop(random, productLine, *city, categoryPath, wording, spot, ++serial));
             }
+        }
+    }
+
+    // Shops set down by hand, after the scattered ones so that those stay as they are.
+    if (const kit::Json* placed = kit::jsonMember(*root, "placed")) {
+        if (const auto why = addPlacedShops(*placed, *lines, cities, categories, random, serial, directory.shops_)) {
+            return fail(*why);
         }
     }
     return directory;

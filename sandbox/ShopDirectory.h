@@ -13,9 +13,9 @@
 namespace sandbox {
 
 // The merchants of the shops-around tab: a few hundred shops of each product line scattered
-// around the city centres that shops.json names, members and non-members, each with its
-// company record and its posts. They are generated at load from a fixed seed, so every start
-// gives the same shops with the same ids.
+// around the city centres that shops.json names, and a few placed where the sample accounts open
+// the map, members and non-members, each with its company record and its posts. They are
+// generated at load from a fixed seed, so every start gives the same shops with the same ids.
 class ShopDirectory {
 public:
     struct Post {

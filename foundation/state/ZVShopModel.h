@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/state/ZVModel.h"
+#include "platform/core/Coding.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,10 +9,15 @@
 
 // One shop (merchant) around the user, as a row of the shops-around reply sends it: each key
 // fills the field of the same name. The request builder reads its ids and paths for the
-// shop-detail address.
-class ZVShopModel : public ZVModel<ZVShopModel> {
+// shop-detail address. It can be kept in a keyed archive: every field under its own name but the
+// two flags, which read back false.
+class ZVShopModel : public ZVModel<ZVShopModel>, public kit::Coding {
 public:
     static const ZVFieldTable<ZVShopModel>& fieldTable();
+
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    // Fills a plainly made record; the name goes through its trimming setter.
+    void initWithCoder(kit::KeyedUnarchiver& coder) override;
 
     // The shop's display name; setting it trims blanks and tabs at both ends.
     const std::string& userName() const { return userName_; }

@@ -9,10 +9,14 @@
 #include <string>
 
 // The detail of one shop as the shop-detail reply sends it: the shop record and the header
-// figures, with the shop's posts under "infos".
+// figures, with the shop's posts under "infos". A keyed archive holds the shop record's fields,
+// then these under their own names.
 class ZVShopDetailModel : public ZVModel<ZVShopDetailModel, ZVShopModel> {
 public:
     static const ZVFieldTable<ZVShopDetailModel>& fieldTable();
+
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    void initWithCoder(kit::KeyedUnarchiver& coder) override;
 
     std::string corpName;
     std::optional<std::string> joinDate;

@@ -105,10 +105,11 @@ void ZVUserMenu::removeMenu() {
     userBtn_->setTitleColor(ZV::colorWithHexString(kRestColor, 1), kit::ControlState::Normal);
     const auto menu = menuBgView_;
     const auto cover = cover_;
-    menuBgView_.reset();
-    cover_.reset();
-    if (menu || cover) {
+    // A menu already sliding away goes on as it does.
+    if ((menu || cover) && !closing_) {
+        closing_ = true;
         const double third = screenWidth() / 3;
+        const std::weak_ptr<ZVUserMenu> weak = std::static_pointer_cast<ZVUserMenu>(shared_from_this());
         kit::View::animateWithDuration(
             kSlideDuration,
             [menu, cover, third] {
@@ -120,9 +121,16 @@ void ZVUserMenu::removeMenu() {
                 }
                 if (cover) cover->setAlpha(0.2);
             },
-            [menu, cover](bool) {
+            // The menu and its cover stay set until the menu has slid away, so that a tap on the
+            // title meanwhile does not open a second menu.
+            [weak, menu, cover](bool) {
                 if (menu) menu->removeFromSuperview();
                 if (cover) cover->removeFromSuperview();
+                const auto self = weak.lock();
+                if (!self) return;
+                if (self->menuBgView_ == menu) self->menuBgView_.reset();
+                if (self->cover_ == cover) self->cover_.reset();
+                self->closing_ = false;
             });
     }
     placeAtRest();

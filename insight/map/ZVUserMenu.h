@@ -32,7 +32,7 @@ public:
     void setTopView(std::shared_ptr<ZVTopBarView> topView) { topView_ = std::move(topView); }
 
     const std::shared_ptr<kit::Button>& userBtn() const { return userBtn_; }
-    // The open menu and its cover; null while the menu is closed.
+    // The open menu and its cover; null once the menu has closed (they stay while it slides away).
     const std::shared_ptr<kit::View>& menuBgView() const { return menuBgView_; }
     const std::shared_ptr<kit::View>& cover() const { return cover_; }
 
@@ -55,4 +55,5 @@ private:
     std::shared_ptr<kit::Button> userBtn_;
     std::shared_ptr<kit::View> menuBgView_;
     std::shared_ptr<kit::View> cover_;
+    bool closing_ = false;  // the menu is sliding away
 };

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <set>
 #include <thread>
@@ -399,6 +400,52 @@ TEST_F(SampleApiTest, ShopsAroundArePickedByRangeMembershipAndCategoryNearestFir
         for (const auto& shop : filtered) {
             EXPECT_EQ(shop["userType"], type);
             EXPECT_TRUE(kit::hasPrefix(shop["dispCateFullPath"].get<std::string>(), "8601,"));
+        }
+    }
+}
+
+TEST_F(SampleApiTest, EachSampleAccountFindsMembersAndNonMembersWhereItsMapFirstOpens) {
+    const struct {
+        const char* account;
+        const char* password;
+        const char* device;
+        std::string path;  // product line, centre, city, category: as the tab asks first
+        double latitude, longitude;
+    } openings[] = {
+        // The fix of the sample settings, which is zhangwei's own position.
+        {"zhangwei", "Zova@100001", kDevice, "100001/116.397476/39.908691/1/8601", 39.908692, 116.397477},
+        {"liuyang", "Zova@100002", "5A0C3B1E-2D4F-4A6B-8C7D-9E0F1A2B3C4D", "100002/116.397476/39.908691/2/9224,9225",
+         39.908692, 116.397477},
+        // liuyang's own position, where the map opens without a fix.
+        {"liuyang", "Zova@100002", "5A0C3B1E-2D4F-4A6B-8C7D-9E0F1A2B3C4D", "100002/121.473701/31.230417/2/9224,9225",
+         31.230416, 121.473701},
+    };
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.path);
+        ASSERT_EQ(signIn(opening.account, opening.password, opening.device)["ret"], 0);
+        for (const int type : {1, 2}) {
+            const Json list = get("api/phone/enterprise/peers/" + opening.path + "/" + std::to_string(type) + "/-1/ios",
+                                  opening.device)["data"]["list"];
+            // Within the first view: at zoom 14 the 375-point-wide map spans 0.032 degrees of
+            // longitude, and 0.027 of latitude is well inside its height.
+            std::vector<std::pair<double, double>> seen;
+            for (const auto& shop : list) {
+                const double latitude = shop["latitude"];
+                const double longitude = shop["longitude"];
+                if (std::abs(latitude - opening.latitude) < 0.0135 && std::abs(longitude - opening.longitude) < 0.016) {
+                    seen.emplace_back(latitude, longitude);
+                }
+            }
+            EXPECT_GE(seen.size(), 4u) << type;
+            // ...with two so close that they share a pin.
+            bool shared = false;
+            for (std::size_t i = 0; i < seen.size(); ++i) {
+                for (std::size_t j = i + 1; j < seen.size(); ++j) {
+                    shared = shared || sandbox::ShopDirectory::distanceKm(seen[i].first, seen[i].second, seen[j].first,
+                                                                          seen[j].second) < 0.1;
+                }
+            }
+            EXPECT_TRUE(shared) << type;
         }
     }
 }

@@ -1,6 +1,11 @@
 #include "foundation/state/ZVShopModel.h"
 
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -29,6 +34,37 @@ TEST(ZVShopModelTest, MissingPathsStayAbsentAndTheNameIsTrimmedOnEverySet) {
     EXPECT_FALSE(shop->dispCateFullPath.has_value());
     shop->setUserName("　优家开锁 ");  // an ideographic space in front
     EXPECT_EQ(shop->userName(), "优家开锁");
+}
+
+TEST(ZVShopModelTest, AnArchivedShopReadsBackWithoutItsFlags) {
+    const auto shop = ZVShopModel::modelWithDic(Json::parse(R"({
+        "userName": "顺达保洁服务部", "userId": 41000000074, "enterpriseId": 5200000002, "userType": 2,
+        "latitude": 39.915119, "longitude": 116.403963, "dispCityFullPath": "1,1103", "isChecked": true,
+        "isLocated": true})"));
+    const std::string data = kit::KeyedArchiver::archivedDataWithRootObject(*shop);
+    const auto copy = kit::KeyedUnarchiver::unarchiveObjectWithData<ZVShopModel>(data);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->modelToJSONObject(),
+              Json::parse(R"({"userName": "顺达保洁服务部", "userId": 41000000074, "enterpriseId": 5200000002,
+                  "userType": 2, "latitude": 39.915119, "longitude": 116.403963, "dispCityFullPath": "1,1103",
+                  "isChecked": false, "isLocated": false})"));
+    EXPECT_FALSE(copy->dispCateFullPath.has_value());  // nil comes back nil
+}
+
+TEST(ZVShopModelTest, AnArchiveIsReadThroughTheNameSetterAndRefusedOnAValueOfAnotherKind) {
+    ZVShopModel shop;
+    shop.userId = 7;
+    kit::KeyedArchiver archiver;
+    shop.encodeWithCoder(archiver);
+    archiver.encodeObject(Json(" \t优家开锁 "), "userName");
+    const auto trimmed = kit::KeyedUnarchiver::unarchiveObjectWithData<ZVShopModel>(archiver.encodedData());
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->userName(), "优家开锁");
+    EXPECT_EQ(trimmed->userId, 7);
+
+    // A reply would convert the text; an archive holds the kind it was written with.
+    archiver.encodeObject(Json("41000000074"), "userId");
+    EXPECT_FALSE(kit::KeyedUnarchiver::unarchiveObjectWithData<ZVShopModel>(archiver.encodedData()));
 }
 
 }  // namespace
