@@ -127,7 +127,7 @@ void ZVPersonMessageViewController::createSubViews() {
     const auto name = placeLabel(user ? user->username : "", 20, bottom(pictureView_) + 21 * hs, 20 * hs);
     placeLabel("●", 12, bottom(name) + 7 * hs, 4 * hs);
     const auto department = placeLabel(user ? user->department : "", 18, bottom(name) + 18 * hs, 17.5 * hs);
-    const auto account = placeLabel("NO." + (user ? user->userId : std::string()), 18, bottom(department) + 14 * hs,
+    const auto account = placeLabel("NO." + (user ? user->userId.value_or("") : std::string()), 18, bottom(department) + 14 * hs,
                                     17.5 * hs);
     const auto contactTitle = placeLabel("联系方式", 18, bottom(account) + 24 * hs, 17.5 * hs);
     const std::string shown = cardNumber();
