@@ -4,7 +4,8 @@
 // forced alert stays on screen after every install tap. A plain notice (tag 9992) has "确定"
 // alone. Each update alert's buttons are read from that alert's own layout (whether it has a
 // cancel button), so that two update alerts open at once each keep their roles; what the install
-// button opens is the address of the update info stored last.
+// button opens, and the alert a forced install tap brings up again, come from the update info
+// stored last.
 #include "app/AppDelegate.h"
 
 #include "foundation/network/RequestMaker.h"
@@ -97,8 +98,8 @@ void AppDelegate::alertViewClickedButtonAtIndex(kit::AlertView& alertView, long 
     const bool forced = alertView.cancelButtonIndex() < 0;
     const long installIndex = forced ? 0 : 1;
     if (buttonIndex == installIndex) {
-        // A forced update stays on screen: the alert shows again as it is.
-        if (forced) alertView.show();
+        // A forced update stays on screen: a new update alert comes up from the info stored last.
+        if (forced) alertUpgradeVersion();
         // The application opens web addresses only.
         if (const auto address = textFor(versionInfo_, "address")) kit::Application::sharedApplication().openURL(*address);
     } else {

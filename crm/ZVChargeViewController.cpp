@@ -33,7 +33,7 @@ void ZVChargeViewController::requestPayUrl() {
     const auto user = param()->user();
     const kit::Json params{{"cityname", user ? user->ownCityName : std::string()},
                            {"bspCityId", std::to_string(user ? user->ownCityId : 0)},
-                           {"bspId", user ? user->userId : std::string()}};
+                           {"bspId", user ? user->userId.value_or("") : std::string()}};
     const std::weak_ptr<ZVChargeViewController> weak =
         std::static_pointer_cast<ZVChargeViewController>(shared_from_this());
     ZVNetwork::post(

@@ -17,7 +17,7 @@ std::shared_ptr<ZVDraftContractViewController> ZVDraftContractViewController::ma
 
 std::string ZVDraftContractViewController::p_getContractCraftData() {
     const auto user = param()->user();
-    return ContractToken::plainText(kit::Json{{"saleId", user ? user->userId : std::string()},
+    return ContractToken::plainText(kit::Json{{"saleId", user ? user->userId.value_or("") : std::string()},
                                               {"systemFlag", ContractToken::kSystemFlag},
                                               {"userName", userName_},
                                               {"userId", userId_},

@@ -8,7 +8,7 @@
 std::string ZVMyContractViewController::p_getParamterJsonDate() {
     const auto user = param()->user();
     return ContractToken::plainText(
-        kit::Json{{"saleId", user ? user->userId : std::string()}, {"systemFlag", ContractToken::kSystemFlag}});
+        kit::Json{{"saleId", user ? user->userId.value_or("") : std::string()}, {"systemFlag", ContractToken::kSystemFlag}});
 }
 
 void ZVMyContractViewController::prepareRquestURL() {

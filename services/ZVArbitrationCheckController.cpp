@@ -185,7 +185,7 @@ kit::Json ZVArbitrationCheckController::userFields() const {
     const auto user = const_cast<ZVArbitrationCheckController*>(this)->param()->user();
     return kit::Json{{"oa", user ? user->username : std::string()},
                      {"realName", user ? user->realname : std::string()},
-                     {"xiaoShouUserId", user ? user->userId : std::string()},
+                     {"xiaoShouUserId", user ? user->userId.value_or("") : std::string()},
                      {"os", "ios"}};
 }
 
@@ -307,7 +307,7 @@ void ZVArbitrationCheckController::getIdMessage(ZVCreditView& view, const std::s
     const std::weak_ptr<ZVCreditView> page = std::static_pointer_cast<ZVCreditView>(view.shared_from_this());
     RequestMaker::getIdMessageWithParams(
         kit::Json{{"userName", countName},
-                  {"xiaoShouUserId", user ? user->userId : std::string()},
+                  {"xiaoShouUserId", user ? user->userId.value_or("") : std::string()},
                   {"isAgency", user ? user->isAgency : 0},
                   {"productLine", user ? user->productLine : 0}},
         [page](const kit::Json& reply) {

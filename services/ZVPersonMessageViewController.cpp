@@ -141,8 +141,8 @@ void ZVPersonMessageViewController::createSubViews() {
     placeLabel("●", 12, bottom(name) + 7 * hs, 4 * hs, Anchor::Centre);
     const auto department =
         placeLabel(user ? user->department : "", 18, bottom(name) + 18 * hs, 17.5 * hs, Anchor::Top);
-    const auto account = placeLabel("NO." + (user ? user->userId : std::string()), 18, bottom(department) + 14 * hs,
-                                    17.5 * hs, Anchor::Top);
+    const auto account = placeLabel("NO." + (user ? user->userId.value_or("") : std::string()), 18,
+                                    bottom(department) + 14 * hs, 17.5 * hs, Anchor::Top);
     const auto contactTitle = placeLabel("联系方式", 18, bottom(account) + 24 * hs, 17.5 * hs, Anchor::Top);
     const std::string shown = cardNumber();
     if (!shown.empty()) {

@@ -290,12 +290,14 @@ double ZVInputView::widthOfText(const std::string& text) const {
 void ZVInputView::changeFrame() { calculateAndChange(); }
 
 void ZVInputView::calculateAndChange() {
+    // The text as typed: in the password step the field follows the password, not its dots.
+    const std::string& text = textField_->text();
     const double h = height();
-    const double w = widthOfText(textField_->displayedText());
+    const double w = widthOfText(text);
     if (w < originalWidth_ - (2 * h + 10) || w > maxWidth_ - (2 * h + 10)) return;
 
     // The text field fits its text, centred in the height.
-    const kit::Size fitted = kit::TextMeasurer::lineSize(textField_->displayedText(), textField_->font()).roundedUp();
+    const kit::Size fitted = kit::TextMeasurer::lineSize(text, textField_->font()).roundedUp();
     ZV::setSize(*textField_, fitted);
     ZV::setCenterY(*textField_, h / 2);
 

@@ -102,12 +102,6 @@ std::string textOf(const kit::Json& event, std::string_view key) {
     return value->is_string() ? value->get<std::string>() : kit::toJsonText(*value);
 }
 
-// The user model keeps an absent text as an empty one.
-std::optional<std::string> absentWhenEmpty(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
 // The platform's model text: the family of the machine identifier; the simulator is a phone.
 std::string deviceFamily(const std::string& machine) {
     if (kit::hasPrefix(machine, "iPad")) return "iPad";
@@ -245,8 +239,8 @@ ZVEventInfo ZVAnalytics::makeEventInfo(const kit::Json& event) const {
     info.productLine = kit::format("%d", source.productLine);
     info.isAgency = kit::format("%d", source.isAgency);
     info.city = source.dispCityFullName;
-    info.jobLevel = absentWhenEmpty(source.jobLevel);
-    info.userId = absentWhenEmpty(source.userId);
+    info.jobLevel = source.jobLevel;
+    info.userId = source.userId;
     info.deviceID = ZVNetwork::getUUID();
     info.appVersion = "V" + runtime_.bundle().info().shortVersion;
     info.deviceBrand = deviceFamily(device.machine());

@@ -190,6 +190,28 @@ TEST_F(AppDelegateAlerts, AnOptionalUpdateCanBeDeclinedAndAForcedOneStaysAfterEv
     }
 }
 
+TEST_F(AppDelegateAlerts, AForcedInstallTapBringsUpTheUpdateStoredLast) {
+    delegate_->setVersionInfo(reply("9.0", "true"));
+    delegate_->alertUpgradeVersion();
+    const auto first = alerts();
+    ASSERT_EQ(first.size(), 1u);
+
+    // A later reply replaces the info while the first alert still shows.
+    kit::Json later{{"version", "9.1"}, {"title", "紧急更新"}, {"content", "修复\\n问题"},
+                    {"address", "https://example.com/zova-9.1.ipa"}, {"isForcedToUpdate", "true"}};
+    delegate_->setVersionInfo(later);
+    tap(*first[0], 0);
+
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://example.com/zova-9.1.ipa"});
+    const auto shown = alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0], first[0]) << "a new alert, not the tapped one again";
+    EXPECT_EQ(shown[0]->tag(), AppDelegate::kUpdateAlertTag);
+    EXPECT_EQ(shown[0]->title(), "紧急更新");
+    EXPECT_EQ(shown[0]->message(), "修复\n问题");
+    EXPECT_EQ(titles(*shown[0]), std::vector<std::string>{"安装"});
+}
+
 TEST_F(AppDelegateAlerts, EachUpdateAlertKeepsItsOwnButtonsWhenANewerOfferArrives) {
     delegate_->setVersionInfo(reply("9.0", "true"));
     delegate_->alertUpgradeVersion();
@@ -201,10 +223,14 @@ TEST_F(AppDelegateAlerts, EachUpdateAlertKeepsItsOwnButtonsWhenANewerOfferArrive
     // The offer on top: its cancel button stays a cancel button.
     tap(*shown[1], 0);
     EXPECT_TRUE(opened_.empty());
-    // The forced alert's only button still installs, although the info stored last is optional.
+    // The forced alert's only button still installs, although the info stored last is optional;
+    // the alert that comes back is built from that info.
     tap(*shown[0], 0);
     EXPECT_EQ(opened_, std::vector<std::string>{"https://example.com/new.ipa"});
-    EXPECT_TRUE(shown[0]->isVisible()) << "the forced alert stays";
+    const auto after = alerts();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]->title(), "新版本");
+    EXPECT_EQ(titles(*after[0]), (std::vector<std::string>{"取消", "安装"}));
 }
 
 TEST_F(AppDelegateAlerts, PushMessagesBecomeOffersOrNoticesAndAlwaysClearTheBadge) {

@@ -65,6 +65,14 @@ public:
     std::shared_ptr<RecordingInputDelegate> delegate = std::make_shared<RecordingInputDelegate>();
 };
 
+// Frames reached by other sequences of steps agree up to rounding.
+void expectNear(const kit::Rect& actual, const kit::Rect& expected) {
+    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
+    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
+    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
+    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
+}
+
 TEST(ZVInputViewTest, AnEmptyNameIsReportedAndTheFieldStaysInTheNameStep) {
     InputField f(375, 667);
     const kit::Rect nameCircle = f.field->nameIV()->frame();
@@ -167,6 +175,51 @@ TEST(ZVInputViewTest, GrowsWithTheTextWithinItsBandOnANarrowScreenOnly) {
         f.type(above);
         EXPECT_EQ(f.field->bounds().size.width, grown) << "beyond the upper bound nothing changes";
     }
+}
+
+// In the password step the field follows the password as typed, not the dots it shows: it takes
+// the width that the same text takes as a name.
+TEST(ZVInputViewTest, InThePasswordStepGrowsWithTheTypedTextNotItsDots) {
+    struct Layout {
+        double width;
+        kit::Rect textField;
+        kit::Rect nextButton;
+    };
+    const auto layoutOf = [](const InputField& f) {
+        return Layout{f.field->bounds().size.width, f.field->textField()->frame(), f.field->nextButton()->frame()};
+    };
+
+    // Wide letters inside the band whose dots measure otherwise, typed as a name.
+    std::string password;
+    Layout named{};
+    {
+        InputField f(320, 568);
+        const double lower = f.field->originalWidth() - (2 * f.h() + 10);
+        const double upper = f.field->maxWidth() - (2 * f.h() + 10);
+        std::string dots;
+        for (std::string text = "W"; text.size() < 40 && password.empty(); text += "W") {
+            dots += "\u2022";
+            const double w = f.field->widthOfText(text);
+            if (w >= lower && w <= upper && f.field->widthOfText(dots) != w) password = text;
+        }
+        ASSERT_FALSE(password.empty());
+        f.type(password);
+        named = layoutOf(f);
+        ASSERT_NE(named.width, f.field->originalWidth()) << "the name grows";
+    }
+
+    InputField f(320, 568);
+    f.type("zhangwei");
+    f.tapNext();
+    f.env.runFor(1);
+    ASSERT_TRUE(f.field->textField()->isSecureTextEntry());
+    const kit::Point center = f.field->center();
+    f.type(password);
+    const Layout secret = layoutOf(f);
+    EXPECT_NEAR(secret.width, named.width, 1e-9);
+    expectNear(secret.textField, named.textField);
+    expectNear(secret.nextButton, named.nextButton);
+    EXPECT_EQ(f.field->center(), center);
 }
 
 TEST(ZVInputViewTest, ASecondShakeRestartsTheFieldsMovement) {

@@ -11,6 +11,7 @@
 #include "foundation/state/ZVUserModel.h"
 #include "insight/map/ZVMap.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/host/HeadlessHost.h"
@@ -35,10 +36,11 @@
 
 namespace zova::test {
 
-// The signed-in shell as the application delegate builds it: the three tabs (the CRM home or the
-// empty middle tab under the plus button, by the user's product line) in the side menu with the
-// left menu, as the root of an application on the manual clock, drawn by the headless host.
-// Analytics records go to the event file, which events() reads back.
+// The signed-in shell that the application delegate's root switch builds: the three tabs (the CRM
+// home or the empty middle tab under the plus button, by the user's product line) in the side
+// menu with the left menu, as the root of an application on the manual clock, drawn by the
+// headless host. The fixture builds nothing of the shell itself; it only keeps handles to the
+// parts that the switch made. Analytics records go to the event file, which events() reads back.
 class ShellFixture : public RuntimeTest {
 protected:
     static constexpr std::int32_t kCrmLine = 100001;
@@ -46,6 +48,8 @@ protected:
 
     ShellFixture() {
         pinFonts();
+        // The delegate logs the side menu's comings and goings.
+        previousLogSink_ = kit::Log::setSink([](std::string_view) {});
         kit::ImageCatalog::shared().setSearchPaths({ZOVA_GENERATED_IMAGES_DIR});
         ZVScreenRegistration::registerScreens();
         // These tests run without a network: the statistics and shops-around tabs are stand-ins.
@@ -70,6 +74,7 @@ protected:
         ZVMap::resetSharedMapForTests();
         kit::TabBarItem::appearance() = {};
         kit::ImageCatalog::shared().setSearchPaths({});
+        kit::Log::setSink(std::move(previousLogSink_));
     }
 
     void signIn(std::int32_t productLine, const std::string& name = "张三") {
@@ -80,28 +85,21 @@ protected:
         ZVParamModel::sharedParamModel()->setIsLogin(true);
     }
 
-    // What the root switch builds after a sign-in.
+    // Switches the root to the signed-in shell through the delegate, as a sign-in does, lets the
+    // snapshot transition end and reads the shell's parts.
     void buildShell() {
-        tabs = std::make_shared<ZVTabBarController>();
-        tabs->setControllerName("ZVLineChartViewController", "效果控", "ICON-DataLine", "");
-        if (delegate->shouldChange()) {
-            tabs->setControllerName("ZVCRMListController", "CRM", "tabbar_crm", "");
-        } else {
-            tabs->setControllerName("ZVUpLoadViewController", "", "", "");
-        }
-        tabs->setControllerName("ZVAroundShopViewController", "比邻", "ICON-Aroundshop", "");
-        menu = std::make_shared<ZVLeftMenuViewController>();
-        container = std::make_shared<kit::SideMenuViewController>(tabs, menu);
-        container->setBackgroundImage(kit::Image::named("background"));
-        container->setMenuPreferredStatusBarStyle(kit::StatusBarStyle::LightContent);
-        container->setContentViewShadowColor(kit::Color::black());
-        container->setContentViewShadowOffset({0, 0});
-        container->setContentViewShadowOpacity(0.6);
-        container->setContentViewShadowRadius(12);
-        container->setContentViewShadowEnabled(true);
-        container->setScaleContentView(true);
-        app.setRootViewController(container);
-        driver.advance(0.1);
+        delegate->setRootControllersWithLoginVc(false);
+        readShell();
+        driver.advance(AppDelegate::kTransitionDuration);
+    }
+
+    // The parts of the shell that the tests read: the delegate's tab bar controller, the side-menu
+    // container at the window's root and its left menu. Null where the root is something else.
+    void readShell() {
+        tabs = delegate->tb();
+        container = std::dynamic_pointer_cast<kit::SideMenuViewController>(app.rootViewController());
+        menu = container ? std::dynamic_pointer_cast<ZVLeftMenuViewController>(container->leftMenuViewController())
+                         : nullptr;
     }
 
     // The analytics records written so far, by name.
@@ -129,6 +127,9 @@ protected:
     std::shared_ptr<ZVTabBarController> tabs;
     std::shared_ptr<ZVLeftMenuViewController> menu;
     std::shared_ptr<kit::SideMenuViewController> container;
+
+private:
+    kit::Log::Sink previousLogSink_;
 };
 
 }  // namespace zova::test

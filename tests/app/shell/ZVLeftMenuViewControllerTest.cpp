@@ -178,13 +178,17 @@ TEST_F(ZVLeftMenuViewControllerTest, TheAvatarOpensTheCardInTheCrmLayoutOnlyAndT
             EXPECT_EQ(events().size(), before);
         }
 
+        const auto beforeEdit = static_cast<std::ptrdiff_t>(events().size());
         ASSERT_TRUE(driver.tap(*menu->editButton())) << driver.lastError();
         driver.advance(1);
         ASSERT_EQ(stack->viewControllers().size(), 2u);
         EXPECT_EQ(stack->topViewController()->className(), "ZVCardViewController");
         EXPECT_TRUE(stack->topViewController()->hidesBottomBarWhenPushed());
         EXPECT_FALSE(container->isLeftMenuVisible());
-        EXPECT_EQ(events().back(), "btn_click_leftMenu_editeInfo");
+        auto sent = events();
+        sent.erase(sent.begin(), sent.begin() + beforeEdit);
+        EXPECT_EQ(sent, (std::vector<std::string>{"btn_click_leftMenu_editeInfo", AppDelegate::kLeftMenuPage}))
+            << "the menu's own page ends as it hides";
     }
 }
 

@@ -521,7 +521,8 @@ TEST_F(RequestMakerSandboxTest, SignInWithTheRightPasswordGivesTheUserRecord) {
     EXPECT_EQ(user->productLine, 100001);
     EXPECT_EQ(user->dispCityFullPath, "1");
     EXPECT_EQ(user->dispCityFullName, "北京");
-    EXPECT_FALSE(user->userId.empty());
+    ASSERT_TRUE(user->userId);
+    EXPECT_FALSE(user->userId->empty());
 }
 
 TEST_F(RequestMakerSandboxTest, SignInWithAWrongPasswordOrAnUnknownNameIsRefused) {

@@ -5,6 +5,7 @@
 #include "foundation/network/ZVRequest.h"
 #include "foundation/network/ZVRequestCache.h"
 #include "foundation/state/ZVParamModel.h"
+#include "foundation/state/ZVUserModel.h"
 #include "platform/core/Text.h"
 #include "sandbox/Fault.h"
 #include "sandbox/SandboxServer.h"
@@ -32,6 +33,26 @@ public:
 
     std::optional<std::string> opportunityId;
     std::optional<std::string> ownerId;
+};
+
+// The key-customer bind, which carries both ids of the signed-in user.
+class BindVipRequest : public ZVRequest<BindVipRequest> {
+public:
+    static const ZVFieldTable<BindVipRequest>& fieldTable() {
+        using R = BindVipRequest;
+        static const ZVFieldTable<R> table{
+            {"vipId", &R::vipId},
+            {"userId", &R::userId},
+            {"crmId", &R::crmId},
+        };
+        return table;
+    }
+
+    BindVipRequest() { zv_url = ZVAPIAddress::urlWithPath("api/phone/opportunity/bindvipbusiness"); }
+
+    std::optional<std::string> vipId;
+    std::optional<std::string> userId;
+    std::optional<std::string> crmId;
 };
 
 // The completion's three values.
@@ -104,6 +125,32 @@ TEST_F(ZVBaseRequestIntegrationTest, APostSendsTheFieldsWithAValueAsAForm) {
     EXPECT_FALSE(completed.message);
     EXPECT_EQ(*completed.response, (Json{{"method", "POST"}, {"parameters", {{"opportunityId", "OPP-1"}}}}));
     EXPECT_EQ(sandbox_.server().exchanges().back().contentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(ZVBaseRequestIntegrationTest, TheSignedInUsersIdsGoOutOnlyWhenTheSignInReplyHadThem) {
+    const struct {
+        const char* name;
+        Json user;        // the sign-in reply's user record
+        Json parameters;  // what the server receives
+    } cases[] = {
+        {"ids missing", {{"username", "zhangwei"}}, {{"vipId", "V1"}}},
+        {"ids null", {{"userCrmId", nullptr}, {"userId", nullptr}}, {{"vipId", "V1"}}},
+        {"ids empty", {{"userCrmId", ""}, {"userId", ""}}, {{"vipId", "V1"}, {"userId", ""}, {"crmId", ""}}},
+        {"ids given", {{"userCrmId", "CRM1"}, {"userId", 30011}},
+         {{"vipId", "V1"}, {"userId", "30011"}, {"crmId", "CRM1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto user = ZVUserModel::modelWithDic(c.user);
+        const auto request = BindVipRequest::zv_request();
+        request->zv_isPost = true;
+        request->vipId = "V1";
+        request->userId = user->userId;
+        request->crmId = user->userCrmId;
+        const auto completed = send(*request);
+        ASSERT_TRUE(completed.success);
+        EXPECT_EQ((*completed.response)["parameters"], c.parameters);
+    }
 }
 
 TEST_F(ZVBaseRequestIntegrationTest, AGetCarriesTheParametersInTheQuery) {
