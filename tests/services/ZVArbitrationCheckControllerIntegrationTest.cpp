@@ -344,7 +344,7 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, EachDocumentFieldReachesTheS
     ASSERT_EQ(uploads.size(), 2u);
     const std::map<std::string, std::string> common{{"oa", user->username},
                                                     {"realName", user->realname},
-                                                    {"xiaoShouUserId", user->userId},
+                                                    {"xiaoShouUserId", user->userId.value_or("")},
                                                     {"os", "ios"},
                                                     {"isForever", "0"},
                                                     {"picURL", ""}};
