@@ -149,7 +149,10 @@ TEST_F(ZVCardViewControllerTest, TheKeyboardLiftsTheScreenUntilTheFieldIsNinetyA
     const kit::Rect field = screen->numberField()->convertRectToView(screen->numberField()->bounds(), nullptr);
     EXPECT_NEAR(keyboard->frame().origin.y - (field.origin.y + field.size.height), 90, 1e-9);
 
-    ASSERT_TRUE(window_.driver.tap(kit::ViewQuery::withText("姓名")));
+    // A tap on the screen's own view, beside the field (its labels take no touches).
+    const auto caption = window_.driver.findView(kit::ViewQuery::withText("姓名"));
+    ASSERT_TRUE(caption);
+    ASSERT_TRUE(window_.driver.tap(*caption->superview())) << window_.driver.lastError();
     window_.driver.advance(1);
     EXPECT_FALSE(screen->numberField()->isFirstResponder()) << "a touch outside the field closes the keyboard";
     EXPECT_EQ(screen->view()->frame().origin.y, 64);

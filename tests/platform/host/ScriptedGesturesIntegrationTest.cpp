@@ -115,9 +115,12 @@ TEST_P(ScriptedGestures, AScriptDragsATableAndPinchesAView) {
     EXPECT_GT(table->contentOffset().y, 160);
     EXPECT_EQ(pinch->pinches, 1);
     EXPECT_NEAR(pinch->scale, 2, 1e-9);
-    // The script's time is the loop's manual clock, which moves only as the steps say: its waits
-    // never wait for the wall's.
-    EXPECT_NEAR(toSeconds(env_.clock().now() - startClock), 0.5 + 2 + AutomationDriver::kPinchDuration, 1e-6);
+    // The script's time is the loop's manual clock, which moves only as the steps say and as the
+    // screen takes to come to rest before each (the rows coast on): its waits never wait for the
+    // wall's.
+    const double spent = toSeconds(env_.clock().now() - startClock);
+    EXPECT_GE(spent, 0.5 + 2 + AutomationDriver::kPinchDuration - 1e-6);
+    EXPECT_LT(spent, 0.5 + 2 + AutomationDriver::kPinchDuration + AutomationDriver::kIdleBound);
 
     const auto back = AutomationScript::parse("pinch tag=9 0.5\nswipe class=TableView down", error);
     ASSERT_TRUE(back) << error;
