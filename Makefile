@@ -10,6 +10,8 @@ UNITY     ?= OFF
 SHARDS    ?= OFF
 CONCURRENCY_ONLY ?= OFF
 JOBS      ?= $(shell nproc)
+# What `make run` starts: the client (whose target draws its images first) and the sandbox.
+RUN_TARGETS = zova zova-sandbox
 
 # DEBUGINFO=-g1 keeps only line tables in a Debug build: sanitizer reports still name files and
 # lines. UNITY=ON compiles each library in a few large batches of its files: several times less
@@ -35,7 +37,9 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
-run: build
+# Builds only what it starts; `make test` and `make build` build everything.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	./scripts/run-demo $(BUILD)
 
 bench: configure

@@ -323,13 +323,24 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     if (!isUsable(result)) {
         return;
     }
+    // A bitmap drawn small is read from a reduced copy, so that the bilinear filter (Cairo's own
+    // "good" filter shrinks by convolution, an order of magnitude slower) keeps its detail.
+    const double drawnScale = std::min(std::hypot(result.xx, result.yx), std::hypot(result.xy, result.yy));
+    int width = 0;
+    int height = 0;
+    cairo_surface_t* source = image.surfaceForScale(drawnScale, width, height);
+    cairo_matrix_t toReduced;
+    cairo_matrix_init_scale(&toReduced, static_cast<double>(image.pixelWidth()) / width,
+                            static_cast<double>(image.pixelHeight()) / height);
+    cairo_matrix_multiply(&result, &toReduced, &result);
     cairo_save(cr_);
     cairo_set_matrix(cr_, &result);
-    cairo_set_source_surface(cr_, image.surface(), 0, 0);
+    cairo_set_source_surface(cr_, source, 0, 0);
     // Pad rather than fade at the edges when the bitmap is scaled up.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, 0, 0, image.pixelWidth(), image.pixelHeight());
+    cairo_rectangle(cr_, 0, 0, width, height);
     if (state().alpha >= 1) {
         cairo_fill(cr_);
     } else {

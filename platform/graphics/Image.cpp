@@ -19,10 +19,82 @@ constexpr std::uintmax_t kMaxImageFileBytes = 64u * 1024 * 1024;
 
 }  // namespace
 
-Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int width = cairo_image_surface_get_width(surface_);
+    const int height = cairo_image_surface_get_height(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (!data) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xff) {
+                return;
+            }
+        }
+    }
+    cairo_surface_t* opaque = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(opaque) == CAIRO_STATUS_SUCCESS) {
+        opaque_ = opaque;
+    } else {
+        cairo_surface_destroy(opaque);
+    }
+}
 
 Image::~Image() {
+    for (cairo_surface_t* reduced : reduced_) {
+        cairo_surface_destroy(reduced);
+    }
+    if (opaque_) {
+        cairo_surface_destroy(opaque_);
+    }
     cairo_surface_destroy(surface_);
+}
+
+cairo_surface_t* Image::surfaceForScale(double scale, int& width, int& height) const {
+    width = pixelWidth();
+    height = pixelHeight();
+    constexpr std::size_t kMostHalvings = 8;
+    std::size_t halvings = 0;
+    while (scale > 0 && scale < 0.5 && halvings < kMostHalvings && (width >> halvings) > 1 &&
+           (height >> halvings) > 1) {
+        scale *= 2;
+        ++halvings;
+    }
+    if (halvings == 0) {
+        return drawingSurface();
+    }
+    const double factor = 1.0 / static_cast<double>(1 << halvings);
+    width = static_cast<int>(std::ceil(width * factor));
+    height = static_cast<int>(std::ceil(height * factor));
+    const std::lock_guard lock(reducedMutex_);
+    if (reduced_.size() < halvings) {
+        reduced_.resize(halvings, nullptr);
+    }
+    cairo_surface_t*& reduced = reduced_[halvings - 1];
+    if (!reduced) {
+        cairo_surface_t* made = cairo_image_surface_create(opaque_ ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(made);
+        cairo_scale(cr, factor, factor);
+        cairo_set_source_surface(cr, drawingSurface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(made);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            width = pixelWidth();
+            height = pixelHeight();
+            return drawingSurface();
+        }
+        reduced = made;
+    }
+    return reduced;
 }
 
 ImagePtr Image::adopt(cairo_surface_t* surface, double scale) {

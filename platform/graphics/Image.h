@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -59,12 +60,23 @@ public:
 
     // The bitmap, for drawing it. Do not draw into it.
     cairo_surface_t* surface() const { return surface_; }
+    // What drawing reads: for a bitmap without transparency the same pixels as an opaque (RGB24)
+    // surface, which Cairo copies instead of blending; otherwise surface().
+    cairo_surface_t* drawingSurface() const { return opaque_ ? opaque_ : surface_; }
+    // What drawing at `scale` device pixels per bitmap pixel reads: below a half, the bitmap
+    // reduced by 2, 4, 8... (box filtered, made once and kept) so that a bilinear read of it at
+    // no less than a half loses nothing; otherwise drawingSurface(). Its size in pixels goes to
+    // `width` and `height`.
+    cairo_surface_t* surfaceForScale(double scale, int& width, int& height) const;
 
 private:
     Image(cairo_surface_t* surface, double scale);
 
     cairo_surface_t* surface_;
+    cairo_surface_t* opaque_ = nullptr;  // surface_'s pixels, when all are opaque
     double scale_;
+    mutable std::mutex reducedMutex_;
+    mutable std::vector<cairo_surface_t*> reduced_;  // by halving steps, from one
 };
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/host/FrameLog.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
 #include "platform/layers/Layer.h"
@@ -20,6 +21,14 @@ Host::Host(std::shared_ptr<Window> window, RunLoop& loop, const Clock& clock, Ho
       compositor_(window_->layerPtr(), Screen::mainScreen().bounds().size, Screen::mainScreen().scale()),
       pointer_(*window_, clock) {
     compositor_.setFrameHandler([this](const std::vector<Compositor::PixelRect>& areas) { present(areas); });
+    if (options_.frameLog) {
+        frameLog_ = FrameLog::create(*options_.frameLog);
+        if (frameLog_) {
+            compositor_.setFrameTimer([log = frameLog_.get()](const Compositor::FrameTiming& timing) { log->record(timing); });
+        } else {
+            Log::line("The frame log " + options_.frameLog->string() + " could not be created; frames go unrecorded.");
+        }
+    }
     compositor_.attach(loop_);
 }
 

@@ -16,6 +16,7 @@
 namespace kit {
 
 class Clock;
+class FrameLog;
 class RunLoop;
 class Window;
 
@@ -79,6 +80,7 @@ private:
     Compositor compositor_;
     PointerInput pointer_;
     std::function<void(bool)> lifecycleHandler_;
+    std::unique_ptr<FrameLog> frameLog_;  // with options().frameLog
 };
 
 }  // namespace kit

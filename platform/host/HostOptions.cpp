@@ -1,5 +1,6 @@
 #include "platform/host/HostOptions.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace kit {
@@ -7,6 +8,9 @@ namespace kit {
 HostOptions HostOptions::parse(int argc, const char* const* argv) {
     constexpr std::string_view kSnapshot = "--snapshot";
     HostOptions options;
+    if (const char* frameLog = std::getenv(kFrameLogVariable); frameLog && *frameLog) {
+        options.frameLog = frameLog;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--headless") {

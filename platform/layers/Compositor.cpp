@@ -7,6 +7,7 @@
 #include "platform/layers/Renderer.h"
 
 #include <cairo.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,12 @@ constexpr std::size_t kMaxAreas = 16;
 
 long long area(const Compositor::PixelRect& r) {
     return static_cast<long long>(r.width) * r.height;
+}
+
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 Compositor::PixelRect unite(const Compositor::PixelRect& a, const Compositor::PixelRect& b) {
@@ -68,6 +75,10 @@ void Compositor::setFrameHandler(std::function<void(const std::vector<PixelRect>
     frameHandler_ = std::move(handler);
 }
 
+void Compositor::setFrameTimer(std::function<void(const FrameTiming&)> timer) {
+    frameTimer_ = std::move(timer);
+}
+
 ImagePtr Compositor::snapshot() const {
     return bitmap_.makeImage();
 }
@@ -77,6 +88,13 @@ bool Compositor::renderFrame() {
         return false;
     }
     inFrame_ = true;
+    const bool timed = static_cast<bool>(frameTimer_);
+    FrameTiming timing;
+    std::chrono::nanoseconds cpuStart{0};
+    if (timed) {
+        timing.start = std::chrono::steady_clock::now();
+        cpuStart = threadCpuTime();
+    }
     const std::shared_ptr<Layer> root = root_;
     // The animations at this frame's instant, then layout; animations that layout starts show
     // from this frame on too.
@@ -84,6 +102,10 @@ bool Compositor::renderFrame() {
     animations.stepFrame();
     root->layoutIfNeeded();
     animations.stepFrame();
+    std::chrono::steady_clock::time_point laidOut;
+    if (timed) {
+        laidOut = std::chrono::steady_clock::now();
+    }
 
     const Rect screen{0, 0, screenSize_.width, screenSize_.height};
     if (fullRedraw_ || root->changed_ || root->descendantChanged_ || !root->removedAreas_.empty()) {
@@ -98,11 +120,25 @@ bool Compositor::renderFrame() {
     const std::vector<PixelRect> areas = pixelAreas(damage_);
     damage_.clear();
     if (!areas.empty()) {
+        const auto drawStart = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         draw(areas);
         ++framesDrawn_;
         lastAreas_ = areas;
+        if (timed) {
+            const auto end = std::chrono::steady_clock::now();
+            timing.layout = laidOut - timing.start;
+            timing.draw = end - drawStart;
+            timing.total = end - timing.start;
+            timing.cpu = threadCpuTime() - cpuStart;
+            for (const PixelRect& area : areas) {
+                timing.pixels += static_cast<long long>(area.width) * area.height;
+            }
+        }
     }
     inFrame_ = false;
+    if (timed && !areas.empty() && frameTimer_) {
+        frameTimer_(timing);
+    }
     if (!areas.empty() && frameHandler_) {
         frameHandler_(areas);
     }

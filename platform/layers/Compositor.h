@@ -6,6 +6,7 @@
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,21 @@ public:
     // Called after each frame that redrew something, with the redrawn areas.
     void setFrameHandler(std::function<void(const std::vector<PixelRect>&)> handler);
 
+    // What one frame that redrew something cost, on the steady clock (whatever the loop's clock)
+    // and on the main thread's CPU clock: from the start of the frame step to the frame handed to
+    // the frame handler.
+    struct FrameTiming {
+        std::chrono::steady_clock::time_point start;
+        std::chrono::nanoseconds layout{0};  // the animations sampled and the views laid out
+        std::chrono::nanoseconds draw{0};    // the redrawn areas drawn into the bitmap
+        std::chrono::nanoseconds total{0};
+        std::chrono::nanoseconds cpu{0};     // the main thread's CPU time over `total`
+        long long pixels = 0;                // redrawn
+    };
+    // Called after each frame that redrew something, just before the frame handler. Without a
+    // timer the frame step reads no clock.
+    void setFrameTimer(std::function<void(const FrameTiming&)> timer);
+
     Size screenSize() const { return screenSize_; }
     double scale() const { return scale_; }
     // The screen's pixels: 32-bit premultiplied ARGB, opaque.
@@ -79,6 +95,7 @@ private:
     RunLoop* loop_ = nullptr;
     std::shared_ptr<void> passObserver_;
     std::function<void(const std::vector<PixelRect>&)> frameHandler_;
+    std::function<void(const FrameTiming&)> frameTimer_;
     std::vector<Rect> damage_;
     bool fullRedraw_ = true;
     bool inFrame_ = false;

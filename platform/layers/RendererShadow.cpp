@@ -280,7 +280,8 @@ void Renderer::drawWithShadow(Layer& layer) {
     int maskScale = 1;
     SurfacePtr drawn;  // the content drawn whole, painted above the shadow as it is
     SurfacePtr mask;
-    if (isUpright(ctm) && coversOpaquely(layer, extent)) {
+    const bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
+    if (opaqueRectangle) {
         mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
     } else if (sigma >= kHalfResolutionSigma) {
         // A wide blur hides any detail finer than two pixels: the alpha is drawn and blurred at half
@@ -313,6 +314,25 @@ void Renderer::drawWithShadow(Layer& layer) {
     const double alpha = std::clamp(color.a, 0.0, 1.0) * std::clamp(layer.presentedShadowOpacity(), 0.0, 1.0);
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (opaqueRectangle) {
+        // The content covers its rectangle: the shadow is painted only around it, in the whole
+        // pixels outside (a side menu's content fills most of the screen).
+        const Rect shape = ctm.apply(extent);
+        const double left = std::ceil(shape.minX());
+        const double top = std::ceil(shape.minY());
+        const double right = std::floor(shape.maxX());
+        const double bottom = std::floor(shape.maxY());
+        if (right > left && bottom > top) {
+            const Rect clip = deviceClip(cr).unionWith(shape);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, std::floor(clip.minX()), std::floor(clip.minY()),
+                            std::ceil(clip.maxX()) - std::floor(clip.minX()), std::ceil(clip.maxY()) - std::floor(clip.minY()));
+            cairo_rectangle(cr, left, top, right - left, bottom - top);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        }
+    }
     cairo_set_source_rgba(cr, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
                           std::clamp(color.b, 0.0, 1.0), alpha);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.get());

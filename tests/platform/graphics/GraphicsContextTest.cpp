@@ -252,6 +252,33 @@ TEST_F(GraphicsContextTest, ImagesStretchOverTheRectUprightWithSolidEdges) {
     EXPECT_TRUE(colorNear(pixel(3, 2), Color::red()));
 }
 
+// One-pixel black and white columns; opaque, or with the white columns half transparent.
+ImagePtr stripes(int size, bool opaque) {
+    BitmapContext b(Size{static_cast<double>(size), static_cast<double>(size)}, 1);
+    for (int x = 0; x < size; ++x) {
+        b.context().setFillColor(x % 2 ? Color::black() : opaque ? Color::white() : Color::white().withAlpha(0.5));
+        b.context().fillRect({static_cast<double>(x), 0, 1, static_cast<double>(size)});
+    }
+    return b.makeImage();
+}
+
+TEST_F(GraphicsContextTest, AnImageDrawnSmallIsAveragedNotSampled) {
+    // Shrunk 4, 10 and 40 times: every pixel is the mean of the columns it covers (a sampling
+    // filter would show black or white columns), for opaque and translucent images alike.
+    for (const bool opaque : {true, false}) {
+        for (const int size : {40, 100, 400}) {
+            SCOPED_TRACE(testing::Message() << (opaque ? "opaque " : "translucent ") << size);
+            BitmapContext small(Size{10, 10}, 1);
+            small.context().drawImage(*stripes(size, opaque), {0, 0, 10, 10});
+            const ImagePtr drawn = small.makeImage();
+            const Color expected = opaque ? Color{0.5, 0.5, 0.5, 1} : Color{1.0 / 3, 1.0 / 3, 1.0 / 3, 0.75};
+            for (int x = 1; x < 9; ++x) {
+                EXPECT_TRUE(colorNear(drawn->pixel(x, 5), expected, 0.06)) << x;
+            }
+        }
+    }
+}
+
 TEST_F(GraphicsContextTest, BitmapsDrawBottomUpUnlessTheContextIsFlipped) {
     const ImagePtr image = twoByTwo();
     ctx().drawBitmap(*image, {0, 0, 10, 10});

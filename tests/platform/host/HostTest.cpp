@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,17 @@ TEST(HostOptions, ParsesTheHostsOwnArgumentsAndLeavesTheRest) {
         }
         EXPECT_EQ(options.error.has_value(), c.error);
     }
+}
+
+TEST(HostOptions, TheFrameLogFileComesFromTheEnvironment) {
+    const char* args[] = {"zova", "--headless"};
+    ::unsetenv(HostOptions::kFrameLogVariable);
+    EXPECT_FALSE(HostOptions::parse(2, args).frameLog);
+    ::setenv(HostOptions::kFrameLogVariable, "", 1);
+    EXPECT_FALSE(HostOptions::parse(2, args).frameLog);
+    ::setenv(HostOptions::kFrameLogVariable, "/tmp/frames.tsv", 1);
+    EXPECT_EQ(HostOptions::parse(2, args).frameLog, std::filesystem::path("/tmp/frames.tsv"));
+    ::unsetenv(HostOptions::kFrameLogVariable);
 }
 
 // A field that collects the keyboard input it gets.
@@ -128,6 +141,41 @@ TEST_F(Headless, AnUnchangedScreenIsNotRedrawn) {
     EXPECT_EQ(host->compositor().framesDrawn(), frames + 1);
     // Only the label's own area: 133 x 36 points at scale 2.
     EXPECT_EQ(host->compositor().lastRedrawnAreas(), (std::vector<Compositor::PixelRect>{{460, 128, 266, 72}}));
+}
+
+TEST_F(Headless, TheFrameLogHasALineForEveryFrameHandedToTheHost) {
+    HostOptions options;
+    options.frameLog = env_.dataFolder() / "frames.tsv";
+    host.reset();
+    host = std::make_unique<HeadlessHost>(scene.window, env_.loop(), env_.clock(), options);
+    host->settle();  // the whole screen
+    host->settle();  // nothing changed: no frame
+    scene.changingLabel->setText("2 次");
+    host->settle();
+    host.reset();
+
+    const auto text = Files::read(*options.frameLog);
+    ASSERT_TRUE(text);
+    std::istringstream lines(*text);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "frame\tstart_ms\tlayout_ms\tdraw_ms\ttotal_ms\tcpu_ms\tpixels");
+    std::vector<long long> pixels;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream columns(line);
+        long long frame = 0;
+        long long redrawn = 0;
+        double start = -1, layout = -1, draw = -1, total = -1, cpu = -1;
+        ASSERT_TRUE(columns >> frame >> start >> layout >> draw >> total >> cpu >> redrawn) << line;
+        EXPECT_EQ(frame, static_cast<long long>(pixels.size()) + 1);
+        EXPECT_GE(start, 0);
+        EXPECT_GE(layout, 0);
+        EXPECT_GT(draw, 0);
+        EXPECT_GE(total, layout + draw - 0.002) << "the parts are within the whole";
+        EXPECT_GT(cpu, 0);
+        pixels.push_back(redrawn);
+    }
+    EXPECT_EQ(pixels, (std::vector<long long>{750 * 1334, 266 * 72}));
 }
 
 }  // namespace
