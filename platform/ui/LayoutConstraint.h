@@ -20,9 +20,13 @@ enum class LayoutAttribute { Left, Right, Top, Bottom, Width, Height, CenterX, C
 // view's superview, before the superview's layoutSubviews: the view's frame is set from its
 // constraints, one axis at a time (the edges, centre and size given; what is not given keeps the
 // frame's current value, the size first). The other view may be the superview or any view of the
-// same window; its rectangle is read in the superview's space as it stands then. Activating,
-// deactivating or changing the constant of a constraint asks for the next layout pass; a
-// constraint whose views are gone does nothing. Main thread only.
+// same window; its rectangle is read in the superview's space. A sibling placed in the same pass
+// (or a view inside one) counts where that pass puts it, so the frames do not depend on the order
+// the subviews were added in: the pass works the frames out again until none changes (at most
+// once more than there are placed subviews; a cycle keeps the last ones, with a console line) and
+// only then sets each once. Any other view counts as it stands. Activating, deactivating or
+// changing the constant of a constraint asks for the next layout pass; a constraint whose views
+// are gone does nothing. Main thread only.
 class LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
 public:
     LayoutConstraint(std::weak_ptr<View> view, LayoutAttribute attribute, std::weak_ptr<View> other,
@@ -43,8 +47,8 @@ public:
     static void activateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
     static void deactivateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
 
-    // The frame of a view under its active constraints, in its superview's space.
-    static void resolve(View& view);
+    // Sets the frames of the superview's subviews from their active constraints.
+    static void resolveSubviews(View& superview);
 
 private:
     void requestLayout() const;

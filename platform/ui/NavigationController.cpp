@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/layers/Layer.h"
+#include "platform/ui/IgnoringInteractionEvents.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
@@ -25,6 +26,8 @@ struct NavigationController::Transition {
     std::shared_ptr<ViewController> arriving;
     // The screens that leave the stack (a pop).
     std::vector<std::shared_ptr<ViewController>> popped;
+    // The window takes no touches while the screens slide (not while a finger drags them).
+    IgnoringInteractionEvents ignoring;
 };
 
 NavigationController::NavigationController()
@@ -252,6 +255,7 @@ void NavigationController::runTransition(std::shared_ptr<ViewController> leaving
         finishTransition(id);
         return;
     }
+    transition_->ignoring = IgnoringInteractionEvents(viewIfLoaded()->window());
     const double width = viewIfLoaded()->bounds().size.width;
     const double arrivingStart = isPush ? width : -width * kParallax;
     const double leavingEnd = isPush ? -width * kParallax : width;
@@ -427,6 +431,7 @@ void NavigationController::finishInteractivePop(bool completes, bool animated) {
         finishTransition(id);
         return;
     }
+    t.ignoring = IgnoringInteractionEvents(root->window());
     const std::weak_ptr<ViewController> weak = weak_from_this();
     View::animateWithDuration(
         kTransitionDuration * remaining, 0, ViewAnimationOptions::CurveEaseOut,

@@ -23,7 +23,8 @@ class ScreenEdgePanGestureRecognizer;
 // and didMoveToParentViewController(nullptr) at the end. The stack changes at once. Appearance
 // calls go with the slide while this controller is on the screen (see ViewController).
 //
-// A new push or pop while a slide runs first brings that slide to its end. Pushing a screen that
+// While a screen slides (not while a finger drags it) the window takes no new touches. A new push
+// or pop while a slide runs first brings that slide to its end. Pushing a screen that
 // is already in a stack (or has another parent) is refused with a console line.
 //
 // Screens above the root that hide the bottom bar when pushed take the tab bar of the tab bar

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <utility>
 
 namespace kit {
 
@@ -73,6 +74,7 @@ void RefreshHeader::beginRefreshing() {
         // After a pull the bounce brings the header into view; from code it scrolls there.
         if (!scroll->isDecelerating() && !scroll->isDragging()) {
             scroll->setContentOffset({scroll->contentOffset().x, -insets.top}, true);
+            scrollingIntoView_ = true;
         }
     }
     runAction();
@@ -83,6 +85,7 @@ void RefreshHeader::endRefreshing() {
         return;
     }
     setState(RefreshState::Idle);
+    const bool scrollingIntoView = std::exchange(scrollingIntoView_, false);
     ScrollView* const scroll = scrollView();
     if (!scroll || insetAdded_ == 0) {
         insetAdded_ = 0;
@@ -92,9 +95,12 @@ void RefreshHeader::endRefreshing() {
     insets.top -= insetAdded_;
     insetAdded_ = 0;
     scroll->setContentInset(insets);
+    // The scroll that brings the header into view may still be on its way there: it stops, and
+    // what it has shown of the header goes.
     const Point offset = scroll->contentOffset();
-    if (!scroll->isDragging() && offset.y < -insets.top) {
-        scroll->setContentOffset({offset.x, -insets.top}, true);
+    const bool stillScrolling = scrollingIntoView && scroll->isMoving() && !scroll->isDecelerating();
+    if (!scroll->isDragging() && (offset.y < -insets.top || stillScrolling)) {
+        scroll->setContentOffset({offset.x, std::max(offset.y, -insets.top)}, true);
     }
 }
 

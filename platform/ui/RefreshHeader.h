@@ -7,9 +7,10 @@ namespace kit {
 // The pull-to-refresh header: an arrow and a state text above the content of a scroll view.
 // Pulling the content down past the header's height turns the arrow (Pulling); letting go there
 // starts refreshing: the header stays in view (the top inset grows by its height) and the
-// refreshing action runs. endRefreshing gives the room back. beginRefreshing does the same from
-// code, scrolling the header into view; while refreshing it does nothing more (the action does
-// not run twice). A hidden header does not react to pulls.
+// refreshing action runs. beginRefreshing does the same from code, scrolling the header into
+// view; while refreshing it does nothing more (the action does not run twice). endRefreshing gives
+// the room back and scrolls the header out of view, also when it ends before that scroll has got
+// there. A hidden header does not react to pulls.
 class RefreshHeader : public RefreshComponent {
 public:
     static constexpr double kHeight = 54;
@@ -35,6 +36,8 @@ private:
     double pullingOffset(const ScrollView& scrollView) const;
 
     double insetAdded_ = 0;
+    // beginRefreshing started a scroll that brings the header into view.
+    bool scrollingIntoView_ = false;
 };
 
 }  // namespace kit

@@ -194,10 +194,14 @@ void ScrollView::setContentOffset(Point offset) {
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
         return;
     }
+    const bool stopsMotion = !dragging_ && motion_ != Motion::None;
     if (!dragging_) {
         stopMotion(false);
     }
     applyOffset(offset);
+    if (stopsMotion) {
+        hideIndicators();  // the motion they showed for ends here
+    }
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -208,8 +212,12 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || dragging_) {
         return;
     }
+    const bool stopsMotion = motion_ != Motion::None;
     stopMotion(false);
     if (offset == contentOffset()) {
+        if (stopsMotion) {
+            hideIndicators();  // the motion they showed for ends where it stands
+        }
         return;
     }
     animationFrom_ = contentOffset();

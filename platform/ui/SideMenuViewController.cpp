@@ -237,6 +237,7 @@ void SideMenuViewController::presentLeftMenuViewController() {
         finishShow(id);
         return;
     }
+    ignoring_ = IgnoringInteractionEvents(viewIfLoaded()->window());
     const std::weak_ptr<ViewController> weak = keep;
     View::animateWithDuration(
         kAnimationDuration,
@@ -257,6 +258,7 @@ void SideMenuViewController::finishShow(std::uint64_t id) {
     }
     const std::shared_ptr<ViewController> keep = weak_from_this().lock();
     animating_ = false;
+    ignoring_.reset();
     menu_->endAppearanceTransition();
     if (const auto listener = delegate()) {
         listener->sideMenuDidShowMenuViewController(*this, *menu_);
@@ -286,6 +288,7 @@ void SideMenuViewController::hideMenuViewController() {
         finishHide(id);
         return;
     }
+    ignoring_ = IgnoringInteractionEvents(viewIfLoaded()->window());
     const std::weak_ptr<ViewController> weak = keep;
     View::animateWithDuration(
         kAnimationDuration,
@@ -306,6 +309,7 @@ void SideMenuViewController::finishHide(std::uint64_t id) {
     }
     const std::shared_ptr<ViewController> keep = weak_from_this().lock();
     animating_ = false;
+    ignoring_.reset();
     applyShadow();
     menuContainer_->setHidden(true);
     menu_->endAppearanceTransition();

@@ -3,6 +3,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Size.h"
+#include "platform/ui/IgnoringInteractionEvents.h"
 #include "platform/ui/StatusBarStyle.h"
 #include "platform/ui/ViewController.h"
 
@@ -24,8 +25,9 @@ class SideMenuViewControllerDelegate;
 // bar takes the menu's style.
 //
 // The delegate hears the four show and hide calls; the menu hears its appearance calls with the
-// slide. A request to show or hide while the menu is on its way is ignored. Child screens reach
-// the container through sideMenuViewController(). Main thread only.
+// slide. A request to show or hide while the menu is on its way is ignored, and so are new touches
+// on the window. Child screens reach the container through sideMenuViewController(). Main thread
+// only.
 class SideMenuViewController : public ViewController {
 public:
     static constexpr double kContentLeftEdge = 305.0 / 375.0;
@@ -105,6 +107,8 @@ private:
     bool menuVisible_ = false;
     bool animating_ = false;
     std::uint64_t animationId_ = 0;
+    // The window takes no touches while the menu slides.
+    IgnoringInteractionEvents ignoring_;
 
     std::shared_ptr<ImageView> backgroundView_;
     std::shared_ptr<View> menuContainer_;

@@ -218,6 +218,8 @@ private:
     void recycleAll();
     void placeCellView(const std::shared_ptr<View>& view);
     void updateIndex();
+    // The width the section index takes at the right edge; 0 without one.
+    double indexWidth() const;
 
     // Updates.
     bool applyUpdate(const TableViewUpdate& update);

@@ -1,6 +1,7 @@
 #include "platform/ui/TableViewIndex.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
@@ -15,8 +16,15 @@ void TableViewIndex::setTitles(std::vector<std::string> titles) {
         return;
     }
     titles_ = std::move(titles);
+    double widest = 0;
+    for (const std::string& title : titles_) {
+        widest = std::max(widest, TextMeasurer::lineSize(title, titleFont()).width);
+    }
+    fittingWidth_ = std::max(kMinimumWidth, std::ceil(widest) + 2 * kTitlePadding);
     setNeedsDisplay();
 }
+
+Font TableViewIndex::titleFont() { return Font::boldSystemFont(11); }
 
 void TableViewIndex::setColors(const Color& text, const Color& background, const Color& trackingBackground) {
     textColor_ = text;
@@ -76,7 +84,7 @@ void TableViewIndex::draw(GraphicsContext& context, const Rect&) {
     const double total = kTitleHeight * static_cast<double>(titles_.size());
     double y = b.origin.y + (b.size.height - total) / 2;
     TextStyle style;
-    style.font = Font::boldSystemFont(11);
+    style.font = titleFont();
     style.color = textColor_;
     style.alignment = TextAlignment::Center;
     style.numberOfLines = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -10,17 +11,24 @@
 namespace kit {
 
 // The section index of a table: its titles stacked in the middle of a narrow strip along the
-// right edge. A touch on a title, and a finger moving along the strip, choose that title; while
-// a finger is on it the strip shows its tracking background. Main thread only.
+// right edge. The strip is as wide as its widest title in the title font with a little room either
+// side, and never narrower than kMinimumWidth. A touch on a title, and a finger moving along the
+// strip, choose that title; while a finger is on it the strip shows its tracking background. Main
+// thread only.
 class TableViewIndex : public View {
 public:
-    static constexpr double kWidth = 16;
+    static constexpr double kMinimumWidth = 16;
+    static constexpr double kTitlePadding = 2;
     static constexpr double kTitleHeight = 14;
+
+    static Font titleFont();
 
     explicit TableViewIndex(std::function<void(long index, const std::string& title)> chosen);
 
     const std::vector<std::string>& titles() const { return titles_; }
     void setTitles(std::vector<std::string> titles);
+    // The width of the strip for its titles.
+    double fittingWidth() const { return fittingWidth_; }
     void setColors(const Color& text, const Color& background, const Color& trackingBackground);
 
     // The title at a point in the strip's coordinates (the nearest one along the strip); −1
@@ -39,6 +47,7 @@ private:
 
     std::function<void(long, const std::string&)> chosen_;
     std::vector<std::string> titles_;
+    double fittingWidth_ = kMinimumWidth;
     Color textColor_ = Color::systemBlue();
     Color background_ = Color::clear();
     Color trackingBackground_ = Color::clear();

@@ -134,7 +134,7 @@ void TableView::configure(TableViewCell& cell, const IndexPath& indexPath, const
     cell.setFrame(frame);
     cell.setSeparator(separatorStyle_ != TableViewCellSeparatorStyle::None, separatorColor_);
     cell.setSeparatorInset(separatorInset_);
-    cell.setTrailingInset(index_ && !index_->isHidden() ? TableViewIndex::kWidth : 0);
+    cell.setTrailingInset(indexWidth());
     cell.setSelected(selected_ == indexPath);
     if (swipedRow_ != indexPath && cell.swipeOffset() > 0) {
         cell.setSwipeOffset(0, false);
@@ -248,12 +248,16 @@ void TableView::layoutSupplementary() {
     if (backgroundView_) {
         backgroundView_->setFrame(visible);
     }
-    if (index_ && !index_->isHidden()) {
+    if (const double width = indexWidth(); width > 0) {
         const EdgeInsets& insets = contentInset();
-        index_->setFrame({visible.maxX() - TableViewIndex::kWidth, visible.minY() + insets.top, TableViewIndex::kWidth,
+        index_->setFrame({visible.maxX() - width, visible.minY() + insets.top, width,
                           std::max(visible.size.height - insets.vertical(), 0.0)});
         bringSubviewToFront(index_.get());
     }
+}
+
+double TableView::indexWidth() const {
+    return index_ && !index_->isHidden() ? index_->fittingWidth() : 0;
 }
 
 void TableView::updateIndex() {

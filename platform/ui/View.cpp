@@ -306,9 +306,7 @@ void View::sizeToFit() {
 }
 
 void View::layoutSublayersOfLayer(Layer&) {
-    // Constraints may replace themselves while resolving: walk a copy.
-    const std::vector<std::shared_ptr<View>> subviews = subviews_;
-    for (const auto& subview : subviews) LayoutConstraint::resolve(*subview);
+    LayoutConstraint::resolveSubviews(*this);
     layoutSubviews();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/IgnoringInteractionEvents.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -44,6 +45,8 @@ struct ViewController::Presentation {
     // The screens that arrive (one) or leave (the presented one and those it presents, in order).
     std::vector<std::shared_ptr<ViewController>> screens;
     Completion completion;
+    // The window takes no touches while the screen slides.
+    IgnoringInteractionEvents ignoring;
 };
 
 ViewController::ViewController() = default;
@@ -338,7 +341,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->presenting_ = self;
     context.presented_ = controller;
     const std::uint64_t id = ++context.presentationId_;
-    context.presentation_ = std::make_unique<Presentation>(Presentation{id, false, {controller}, std::move(completion)});
+    context.presentation_ =
+        std::make_unique<Presentation>(Presentation{id, false, {controller}, std::move(completion), {}});
 
     const std::shared_ptr<View>& view = controller->view();
     const Rect final = contextView->frame();
@@ -351,6 +355,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         context.finishPresentation(id);
         return;
     }
+    context.presentation_->ignoring = IgnoringInteractionEvents(container->window());
     View::performWithoutAnimation([&] { view->setFrame(final.offsetBy(0, container->bounds().size.height)); });
     const std::weak_ptr<ViewController> weak = self;
     View::animateWithDuration(
@@ -403,7 +408,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
 
     const std::uint64_t id = ++presenter->presentationId_;
     const std::shared_ptr<ViewController> top = leaving.back();
-    presenter->presentation_ = std::make_unique<Presentation>(Presentation{id, true, leaving, std::move(completion)});
+    presenter->presentation_ =
+        std::make_unique<Presentation>(Presentation{id, true, leaving, std::move(completion), {}});
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
         (*it)->beginAppearanceTransition(false, animated);
     }
@@ -415,6 +421,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
         presenter->finishDismissal(id);
         return;
     }
+    presenter->presentation_->ignoring = IgnoringInteractionEvents(container->window());
     const Rect gone = view->frame().offsetBy(0, container->bounds().size.height);
     const std::weak_ptr<ViewController> weak = self;
     View::animateWithDuration(

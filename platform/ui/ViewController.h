@@ -58,9 +58,10 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 // their own appearance on to the children they show.
 //
 // Presentation: presentViewController puts another screen over the whole window, sliding it up
-// from the bottom edge when animated; dismissViewControllerAnimated takes it away again. The
-// presenting screen is the topmost screen of the caller's containers; a child that presents or
-// dismisses acts through it, as on the platform.
+// from the bottom edge when animated; dismissViewControllerAnimated takes it away again. While a
+// screen slides up or down the window takes no new touches. The presenting screen is the topmost
+// screen of the caller's containers; a child that presents or dismisses acts through it, as on the
+// platform.
 //
 // The hooks (viewDidLoad, the appearance and layout calls, the parent notices) have empty bodies
 // here: overrides need not call them. Main thread only.

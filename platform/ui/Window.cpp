@@ -70,7 +70,7 @@ void Window::layoutSubviews() {
 void Window::sendEvent(const Event& event) {
     const std::shared_ptr<View> keep = self();
     for (const auto& touch : event.allTouches()) {
-        if (touch->phase() != TouchPhase::Began || touch->view_) {
+        if (touch->phase() != TouchPhase::Began || touch->view_ || isIgnoringInteractionEvents()) {
             continue;
         }
         View* const hit = hitTest(touch->locationInView(nullptr), &event);

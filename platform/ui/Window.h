@@ -34,6 +34,17 @@ public:
     // later phases go where it began.
     void sendEvent(const Event& event);
 
+    // While a screen transition runs the window takes no new touches, as on the phone platform:
+    // each begin is matched by one end (IgnoringInteractionEvents does the pairing). A touch
+    // that begins while any begin is unmatched reaches no view and no gesture recognizer, in
+    // none of its phases; touches already down go on to where they began. An end without a
+    // begin is ignored.
+    void beginIgnoringInteractionEvents() { ++ignoringInteraction_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoringInteraction_ > 0) --ignoringInteraction_;
+    }
+    bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
+
     Responder* firstResponder() const { return firstResponder_.lock().get(); }
 
     // The clipboard that text inputs in the window copy to and paste from: one of the window's
@@ -61,6 +72,7 @@ private:
     std::shared_ptr<View> rootView_;
     std::weak_ptr<Responder> firstResponder_;
     std::shared_ptr<Clipboard> clipboard_;
+    int ignoringInteraction_ = 0;
 };
 
 }  // namespace kit

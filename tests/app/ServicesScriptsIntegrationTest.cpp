@@ -15,7 +15,9 @@
 #include "platform/ui/AutomationDriver.h"
 #include "platform/ui/AutomationScript.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "selection/ZVTopBarView.h"
 #include "services/ZVCardStore.h"
 #include "tests/app/LaunchedClient.h"
 #include "tests/selection/SelectionSession.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -95,10 +98,28 @@ protected:
         std::string error;
         const auto script = kit::AutomationScript::load(file, error);
         if (!script) return ::testing::AssertionFailure() << error;
-        if (!script->run(client_->driver, error)) {
+        return run(*script, name);
+    }
+
+    ::testing::AssertionResult runSteps(std::string_view steps) {
+        std::string error;
+        const auto script = kit::AutomationScript::parse(steps, error);
+        if (!script) return ::testing::AssertionFailure() << error;
+        return run(*script, "steps");
+    }
+
+    ::testing::AssertionResult run(const kit::AutomationScript& script, const char* name) {
+        std::string error;
+        if (!script.run(client_->driver, error)) {
             return ::testing::AssertionFailure() << name << ": " << error << " " << client_->driver.lastError();
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // A finger down and up at a point of the window, straight away: no waiting for what moves.
+    void tapNow(kit::Point point) {
+        client_->host.pointer().press(point);
+        client_->host.pointer().release(point);
     }
 
     zova::test::TemporaryFolder pictures_;
@@ -110,6 +131,43 @@ protected:
 TEST_F(ServicesScriptsIntegrationTest, ThePriceQueryFollowsTheCityOfTheFilterBar) {
     start();
     EXPECT_TRUE(run("price-query.zscript"));
+}
+
+// The price query slides up over 效果控: a tap where the category title of the filter bar was
+// reaches nothing, so no category panel waits behind the query when it closes.
+TEST_F(ServicesScriptsIntegrationTest, ATapWhileThePriceQuerySlidesUpReachesNothingBehindIt) {
+    start();
+    ASSERT_TRUE(runSteps("wait placeholder=输入帐号\n"
+                         "tap placeholder=输入帐号\n"
+                         "type liuyang\n"
+                         "key return\n"
+                         "type Zova@100002\n"
+                         "key return\n"
+                         "wait 销售 5\n"));
+    auto& driver = client_->driver;
+    const auto bar =
+        std::dynamic_pointer_cast<ZVTopBarView>(driver.findView(kit::ViewQuery::withClassName("ZVTopBarView")));
+    ASSERT_TRUE(bar);
+    const auto sales = driver.touchPoint(kit::ViewQuery::withText("销售"));
+    ASSERT_TRUE(sales);
+    ASSERT_TRUE(runSteps("drag 187,642 187,642 0\nadvance 1\n"));  // the plus button opens its menu
+    const auto priceItem = driver.touchPoint(kit::ViewQuery::withTag(3));
+    ASSERT_TRUE(priceItem);
+
+    tapNow(*priceItem);
+    auto& env = session_.env();
+    env.runFor(kit::ViewController::kPresentationDuration / 4);
+    const auto price = client_->app.rootViewController()->presentedViewController();
+    ASSERT_TRUE(price);
+    tapNow(*sales);
+    env.runFor(1);
+    EXPECT_FALSE(bar->curTitle());
+
+    price->dismissViewControllerAnimated(true);
+    env.runFor(1);
+    EXPECT_FALSE(client_->app.rootViewController()->presentedViewController());
+    EXPECT_FALSE(bar->curTitle());
+    EXPECT_FALSE(bar->curTable());
 }
 
 TEST_F(ServicesScriptsIntegrationTest, ALicenceIsLookedUpAndUploadedFromThePlusMenu) {

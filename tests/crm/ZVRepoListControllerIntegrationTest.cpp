@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "tests/crm/CrmSession.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,33 @@ TEST_F(ZVRepoListControllerIntegrationTest, ASortChangeReloadsFromPageOne) {
     ASSERT_TRUE(crm_.driver.tap(created));
     crm_.driver.advance(0.5);
     EXPECT_EQ(crm_.exchangeCount(), before);
+}
+
+// The private pool's first opportunity stands right below the sort bar and takes a tap, after a
+// sort change and after a pull to refresh alike.
+TEST_F(ZVRepoListControllerIntegrationTest, TheFirstRowLiesBelowTheSortBar) {
+    const auto pool = open(1);
+    auto& table = *pool->tableView();
+    auto& bar = *pool->filterView();
+    kit::Window& window = *crm_.app.window();
+    const auto firstRowIsShown = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const kit::Rect barFrame = bar.convertRectToView(bar.bounds(), nullptr);
+        EXPECT_EQ(barFrame.height(), ZVRepoListController::kFilterHeight);
+        const auto row = table.cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(row);
+        // Straight below the bar: neither under it nor under the pull-to-refresh header.
+        const kit::Rect rowFrame = row->convertRectToView(row->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(rowFrame.minY(), barFrame.maxY());
+        EXPECT_DOUBLE_EQ(table.convertRectToView(table.bounds(), nullptr).minY(), barFrame.maxY());
+        const kit::View* hit = window.hitTest({rowFrame.midX(), rowFrame.midY()}, nullptr);
+        EXPECT_TRUE(hit && hit->isDescendantOfView(row.get()));
+    };
+    answered(*pool, [&] { ASSERT_TRUE(crm_.driver.tap(*bar.buttons()[1])); });
+    EXPECT_EQ(crm_.lastForm("getlibrarylist/6").at("businessTimeType"), "3");
+    firstRowIsShown("a sort change");
+    answered(*pool, [&] { ZVUtils::beginPullRefreshForScrollView(table); });
+    firstRowIsShown("a pull to refresh");
 }
 
 TEST_F(ZVRepoListControllerIntegrationTest, AReplyForAnEarlierPageOrSortIsDropped) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +97,80 @@ TEST_F(LayoutConstraintTest, PlacesAViewByItsConstraints) {
         LayoutConstraint::activateConstraints(row.constraints(scene));
         EXPECT_EQ(scene.layout(), row.frame);
     }
+}
+
+// A screen of 300 x 400 whose parts are placed against each other: a header under a 20 pt
+// status strip with an icon inside it, a footer on the bottom edge, the body between them, a note
+// inside the body and a badge level with the header's icon.
+struct ChainedScene {
+    std::shared_ptr<View> container = std::make_shared<View>(Rect{0, 0, 300, 400});
+    std::shared_ptr<View> header = std::make_shared<View>();
+    std::shared_ptr<View> icon = std::make_shared<View>(Rect{10, 5, 20, 20});
+    std::shared_ptr<View> body = std::make_shared<View>();
+    std::shared_ptr<View> note = std::make_shared<View>();
+    std::shared_ptr<View> footer = std::make_shared<View>();
+    std::shared_ptr<View> badge = std::make_shared<View>();
+
+    std::array<View*, 5> placed() const { return {header.get(), body.get(), note.get(), footer.get(), badge.get()}; }
+
+    // Adds the placed views in the order given (indices into placed()), then constrains them.
+    explicit ChainedScene(const std::array<std::size_t, 5>& order) {
+        header->addSubview(icon);
+        const std::array<std::shared_ptr<View>, 5> views{header, body, note, footer, badge};
+        for (const std::size_t index : order) container->addSubview(views[index]);
+        auto& c = *container;
+        LayoutConstraint::activateConstraints({
+            header->topAnchor().constraintEqualToAnchor(c.topAnchor(), 20),
+            header->leftAnchor().constraintEqualToAnchor(c.leftAnchor()),
+            header->rightAnchor().constraintEqualToAnchor(c.rightAnchor()),
+            header->heightAnchor().constraintEqualToConstant(50),
+            footer->bottomAnchor().constraintEqualToAnchor(c.bottomAnchor()),
+            footer->leftAnchor().constraintEqualToAnchor(c.leftAnchor()),
+            footer->rightAnchor().constraintEqualToAnchor(c.rightAnchor()),
+            footer->heightAnchor().constraintEqualToConstant(40),
+            body->topAnchor().constraintEqualToAnchor(header->bottomAnchor()),
+            body->bottomAnchor().constraintEqualToAnchor(footer->topAnchor()),
+            body->leftAnchor().constraintEqualToAnchor(c.leftAnchor()),
+            body->rightAnchor().constraintEqualToAnchor(c.rightAnchor()),
+            note->topAnchor().constraintEqualToAnchor(body->topAnchor(), 10),
+            note->leftAnchor().constraintEqualToAnchor(body->leftAnchor(), 10),
+            note->widthAnchor().constraintEqualToAnchor(body->widthAnchor(), -20),
+            note->heightAnchor().constraintEqualToConstant(20),
+            badge->centerYAnchor().constraintEqualToAnchor(icon->centerYAnchor()),
+            badge->rightAnchor().constraintEqualToAnchor(c.rightAnchor(), -8),
+            badge->widthAnchor().constraintEqualToConstant(30),
+            badge->heightAnchor().constraintEqualToConstant(16),
+        });
+    }
+};
+
+TEST_F(LayoutConstraintTest, FramesDoNotDependOnTheOrderTheViewsWereAddedIn) {
+    const std::array<Rect, 5> expected{
+        Rect{0, 20, 300, 50},    // header
+        Rect{0, 70, 300, 290},   // body: between the header and the footer
+        Rect{10, 80, 280, 20},   // note: inside the body
+        Rect{0, 360, 300, 40},   // footer
+        Rect{262, 27, 30, 16},   // badge: level with the icon, which moved down with the header
+    };
+    std::array<std::size_t, 5> order{0, 1, 2, 3, 4};
+    do {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        ChainedScene scene(order);
+        scene.container->layoutIfNeeded();
+        const auto placed = scene.placed();
+        for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i]->frame(), expected[i]) << "view " << i;
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(LayoutConstraintTest, ACycleEndsTheLayoutPass) {
+    LayoutScene scene;
+    auto& v = *scene.view;
+    auto& b = *scene.sibling;
+    LayoutConstraint::activateConstraints({v.topAnchor().constraintEqualToAnchor(b.bottomAnchor()),
+                                           b.topAnchor().constraintEqualToAnchor(v.bottomAnchor())});
+    // Each pass pushes the two further down: the pass ends all the same, sizes kept.
+    EXPECT_EQ(scene.layout().size, (Size{7, 8}));
+    EXPECT_EQ(scene.sibling->frame().size, (Size{100, 40}));
 }
 
 TEST_F(LayoutConstraintTest, ConstraintsAreReplacedAndFollowTheContainerAtRunTime) {

@@ -67,6 +67,18 @@ TEST_F(RefreshHeaderPulling, BeginningInCodeShowsTheHeaderAndBeginningAgainDoesN
     EXPECT_DOUBLE_EQ(scroll->contentInset().top, 20);
 }
 
+TEST_F(RefreshHeaderPulling, EndingBeforeTheHeaderHasScrolledIntoViewLeavesItHidden) {
+    for (const double after : {0.0, 0.1}) {
+        SCOPED_TRACE(after);
+        header->beginRefreshing();
+        settle(after);
+        header->endRefreshing();
+        settle();
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -20);
+        EXPECT_DOUBLE_EQ(scroll->contentInset().top, 20);
+    }
+}
+
 TEST_F(RefreshHeaderPulling, AHiddenHeaderIgnoresPullsAndAReplacedOneGivesItsRoomBack) {
     header->setHidden(true);
     drag({200, 100}, {200, 400});

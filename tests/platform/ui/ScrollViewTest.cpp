@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,30 @@ TEST_F(ScrollViewDragging, AnimatedOffsetChangesArriveAndTellTheDelegate) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2100 - 667);
     scroll->scrollRectToVisible({0, 2000, 100, 100}, false);  // in view already
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2100 - 667);
+}
+
+TEST_F(ScrollViewDragging, TheIndicatorsFadeWhenCodeStopsAScroll) {
+    // The scroll view's own subviews here are its indicators.
+    const auto shownIndicators = [this] {
+        return std::count_if(scroll->subviews().begin(), scroll->subviews().end(),
+                             [](const auto& view) { return !view->isHidden() && view->alpha() > 0; });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } cases[] = {
+        {"animated to where it stands", [this] { scroll->setContentOffset(scroll->contentOffset(), true); }},
+        {"set at once", [this] { scroll->setContentOffset({0, 300}); }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        scroll->setContentOffset({0, scroll->contentOffset().y + 900}, true);
+        env_.runFor(ScrollView::kAnimationDuration / 2);
+        ASSERT_GT(shownIndicators(), 0);
+        entry.stop();
+        settle(1);
+        EXPECT_EQ(shownIndicators(), 0);
+    }
 }
 
 TEST_F(ScrollViewDragging, OffsetObserversHearEveryChangeUntilTheyLetGo) {

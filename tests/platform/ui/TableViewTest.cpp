@@ -1,12 +1,16 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/core/Log.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewIndex.h"
 #include "tests/platform/ui/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -364,6 +368,42 @@ TEST_F(TableViewFixture, TheSectionIndexJumpsToTheSectionOfTheTouchedTitle) {
     EXPECT_TRUE(source->selections.empty());
     const auto cell = table->visibleCells().front();
     EXPECT_DOUBLE_EQ(cell->contentView().frame().size.width, 375 - 16);  // room for the index
+}
+
+TEST_F(TableViewFixture, TheSectionIndexIsAsWideAsItsWidestTitle) {
+    const struct {
+        const char* name;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"single letters keep the narrow strip", {"A", "B", "C"}},
+        {"a two-character title widens it", {"热门", "A", "B"}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        source->titles = true;
+        source->indexTitles = entry.titles;
+        show({rows("a", 20)[0], rows("b", 20)[0], rows("c", 20)[0]});
+        table->reloadData();
+        table->layoutIfNeeded();
+        std::shared_ptr<TableViewIndex> index;
+        for (const auto& child : table->subviews()) {
+            if (auto found = std::dynamic_pointer_cast<TableViewIndex>(child)) index = found;
+        }
+        ASSERT_TRUE(index);
+        const Rect strip = index->frame();
+        double widest = 0;
+        for (const std::string& title : entry.titles) {
+            widest = std::max(widest, TextMeasurer::lineSize(title, TableViewIndex::titleFont()).width);
+        }
+        // Each title is drawn whole inside the strip, which stands at the right edge and no wider
+        // than it needs.
+        EXPECT_GE(strip.width(), widest);
+        EXPECT_EQ(strip.width(), std::max(TableViewIndex::kMinimumWidth,
+                                          std::ceil(widest) + 2 * TableViewIndex::kTitlePadding));
+        EXPECT_DOUBLE_EQ(strip.maxX(), table->bounds().maxX());
+        const auto cell = table->visibleCells().front();
+        EXPECT_DOUBLE_EQ(cell->contentView().frame().size.width, 375 - strip.width());  // room for the index
+    }
 }
 
 }  // namespace
