@@ -87,6 +87,19 @@ const View* handlerOf(const View* view, AutomationDriver::Gesture gesture) {
     return nullptr;
 }
 
+// A view that takes a touch, by its class and, for a plain one, the nearest superview of a class
+// of its own ("View in ZVFailureIndicator"), which tells where it comes from.
+std::string describeHit(const View& hit) {
+    std::string text = AutomationDriver::classNameOf(hit);
+    for (auto superview = hit.superview(); text == "View" && superview; superview = superview->superview()) {
+        const std::string name = AutomationDriver::classNameOf(*superview);
+        if (name != "View") {
+            return text + " in " + name;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 ViewQuery ViewQuery::withText(std::string text, std::size_t index) {
@@ -274,7 +287,7 @@ std::string AutomationDriver::whyMissed(const View& view, Point point, Gesture g
     if (view.isDescendantOfView(hit)) {
         return "the " + classNameOf(*hit) + " that holds it would swallow the touch";
     }
-    return "another view (" + classNameOf(*hit) + ") would take the touch";
+    return "another view (" + describeHit(*hit) + ") would take the touch";
 }
 
 std::optional<Point> AutomationDriver::touchPoint(const ViewQuery& query, Gesture gesture) {
