@@ -13,7 +13,7 @@
 namespace kit::test {
 namespace {
 
-constexpr double kSlide = NavigationController::kTransitionDuration;
+constexpr double kTransitionTime = NavigationController::kTransitionDuration;
 constexpr double kModal = ViewController::kPresentationDuration;
 
 // A stack with the root A as the application's root screen, and a tap recognizer on the window
@@ -50,8 +50,8 @@ TEST_F(TransitionTouches, ATouchDuringAScreenTransitionReachesNothing) {
         std::function<void()> start;
         double duration;
     } cases[] = {
-        {"push", [this] { navigation->pushViewController(b, true); }, kSlide},
-        {"pop", [this] { navigation->popViewControllerAnimated(true); }, kSlide},
+        {"push", [this] { navigation->pushViewController(b, true); }, kTransitionTime},
+        {"pop", [this] { navigation->popViewControllerAnimated(true); }, kTransitionTime},
         {"present", [this] { navigation->presentViewController(b, true); }, kModal},
         {"dismiss", [this] { b->dismissViewControllerAnimated(true); }, kModal},
     };
@@ -87,7 +87,7 @@ TEST_F(TransitionTouches, TheLetGoOfAnInteractivePopTakesNoTouches) {
     finger.release({245, 300});
     EXPECT_TRUE(navigation->isTransitioning());
     EXPECT_TRUE(app.window()->isIgnoringInteractionEvents());
-    env_.runFor(kSlide);
+    env_.runFor(kTransitionTime);
     EXPECT_EQ(navigation->topViewController(), a);
     EXPECT_FALSE(app.window()->isIgnoringInteractionEvents());
 }
@@ -98,7 +98,7 @@ TEST_F(TransitionTouches, TouchesComeBackWhenATransitionIsCutShortOrItsScreenGoe
     env_.runFor(0.1);
     navigation->pushViewController(screen("C"), true);
     EXPECT_TRUE(app.window()->isIgnoringInteractionEvents());
-    env_.runFor(kSlide + kFrame);
+    env_.runFor(kTransitionTime + kFrame);
     EXPECT_FALSE(app.window()->isIgnoringInteractionEvents());
 
     // The stack leaves the window and goes away in the middle of a slide.
