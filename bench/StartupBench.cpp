@@ -7,6 +7,9 @@
 //    (PairedRatio on real time). The goal is the client's first frame in at most 150 ms.
 // 2. The client's peak resident memory over a session that signs in and visits every tab (an
 //    automation script), read from the finished process; the goal is at most 60 MB.
+// 3. No growth: sessions that go once and 15 times through a round (bench/rounds: every tab and
+//    the CRM tab's public pool for the CRM layout, every tab and the price query for the plus-menu
+//    layout); the peak after 15 rounds must stay within 3 % of the peak after one.
 #include "bench/PairedRatio.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,18 +34,47 @@ namespace {
 constexpr double kFirstFrameGoalSeconds = 0.150;
 constexpr double kResidentGoalMegabytes = 60;
 
-// Runs a program to its end; its peak resident size in kB, or -1 when it did not end well.
-long runProcess(const std::vector<std::string>& arguments) {
+constexpr int kGrowthRounds = 15;
+constexpr double kGrowthGoal = 0.03;
+
+// Starts a program; its process id, or -1.
+pid_t startProcess(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Waits for a started program; its peak resident size in kB, or -1 when it did not end well.
+long finishProcess(pid_t pid) {
+    if (pid < 0) return -1;
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid) return -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
+}
+
+long runProcess(const std::vector<std::string>& arguments) { return finishProcess(startProcess(arguments)); }
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A script that signs in with `signIn` and then goes `rounds` times through `round`.
+std::filesystem::path roundsScript(const std::filesystem::path& folder, const std::string& signIn,
+                                   const std::string& round, int rounds) {
+    const auto file = folder / (std::filesystem::path(round).stem().string() + "-" + std::to_string(rounds) + ".zscript");
+    std::ofstream out(file);
+    const std::filesystem::path source(ZOVA_SOURCE_DIR);
+    out << fileText(source / "bench" / "frames" / signIn);
+    for (int i = 0; i < rounds; ++i) out << fileText(source / "bench" / "rounds" / round);
+    return file;
 }
 
 }  // namespace
@@ -99,6 +133,40 @@ int main() {
         const double megabytes = static_cast<double>(residentKb) / 1024;
         std::printf("resident memory after sign-in and every tab: %.1f MB (peak); within %.0f MB: %s\n", megabytes,
                     kResidentGoalMegabytes, megabytes <= kResidentGoalMegabytes ? "met" : "MISSED");
+    }
+
+    // Every session signs in afresh, in its own data folder; all four run at once.
+    struct Growth {
+        const char* title;
+        const char* signIn;
+        const char* round;
+        pid_t once = -1;
+        pid_t repeated = -1;
+    };
+    Growth growths[] = {{"every tab and the CRM pool", "signed-in.zscript", "crm-round.zscript"},
+                        {"every tab and the price query", "signed-in-plus.zscript", "plus-round.zscript"}};
+    const auto session = [&](const Growth& growth, int rounds) {
+        const auto data = folder / ("data-" + std::filesystem::path(growth.round).stem().string() + "-" + std::to_string(rounds));
+        return startProcess({zova, "--settings", settings.string(), "--data-dir", data.string(), "--headless", "--script",
+                             roundsScript(folder, growth.signIn, growth.round, rounds).string()});
+    };
+    for (Growth& growth : growths) {
+        growth.once = session(growth, 1);
+        growth.repeated = session(growth, kGrowthRounds);
+    }
+    for (const Growth& growth : growths) {
+        const long onceKb = finishProcess(growth.once);
+        const long repeatedKb = finishProcess(growth.repeated);
+        if (onceKb <= 0 || repeatedKb < 0) {
+            std::printf("resident memory over %d rounds of %s: not measured (a script failed)\n", kGrowthRounds,
+                        growth.title);
+            continue;
+        }
+        const double growthRatio = static_cast<double>(repeatedKb - onceKb) / static_cast<double>(onceKb);
+        std::printf("resident memory over rounds of %s: %.1f MB after one, %.1f MB after %d (peak), %+.1f %%; "
+                    "within %.0f %%: %s\n",
+                    growth.title, static_cast<double>(onceKb) / 1024, static_cast<double>(repeatedKb) / 1024,
+                    kGrowthRounds, growthRatio * 100, kGrowthGoal * 100, growthRatio <= kGrowthGoal ? "met" : "MISSED");
     }
     server.stop();
     std::filesystem::remove_all(folder);

@@ -124,8 +124,12 @@ int main(int argc, char** argv) {
                                                 std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "images"});
     // The sign-in screen's background is the largest picture of the first frame: it is decoded on
     // a worker thread while the platform is set up, and the screen takes it from the catalogue.
-    const std::jthread backgroundDecode(
-        [] { kit::ImageCatalog::shared().image(ZVLoginViewController::kBackgroundImageName); });
+    // The catalogue keeps so large a picture only while it is held, so the worker's copy is held
+    // until the screen has taken it.
+    kit::ImagePtr signInBackground;
+    std::jthread backgroundDecode([&signInBackground] {
+        signInBackground = kit::ImageCatalog::shared().image(ZVLoginViewController::kBackgroundImageName);
+    });
     kit::FontLibrary::shared().loadConfig(std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "fonts" / "fonts.conf");
     kit::URLSession session(runtime.mainLoop(), kit::URLSession::Configuration::fromSettings(runtime.settings()));
     kit::RemoteNotifications notifications(kit::RemoteNotifications::Configuration::fromSettings(runtime.settings()));
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
     const auto turning = application.observeStatusBarOrientation(
         [&host](kit::InterfaceOrientation orientation) { host->setInterfaceOrientation(orientation); });
     application.launch();
+    backgroundDecode.join();
+    signInBackground.reset();
 
     if (scriptFile) return runScript(*scriptFile, *host, runtime.mainLoop());
     return host->run();

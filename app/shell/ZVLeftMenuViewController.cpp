@@ -44,7 +44,6 @@ bool ZVLeftMenuViewController::shouldChange() const {
 
 void ZVLeftMenuViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
-    view()->layer().setContents(kit::Image::named(kBackgroundImageName));
     configHeadView();
     const auto version = kit::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").value_or("");
     contents_ = {
@@ -53,6 +52,16 @@ void ZVLeftMenuViewController::viewDidLoad() {
         {"left_out_nor", "left_out_hl", "退出"},
     };
     createMenuView();
+}
+
+void ZVLeftMenuViewController::viewWillAppear(bool animated) {
+    ZVBaseViewController::viewWillAppear(animated);
+    view()->layer().setContents(kit::Image::named(kBackgroundImageName));
+}
+
+void ZVLeftMenuViewController::viewDidDisappear(bool animated) {
+    ZVBaseViewController::viewDidDisappear(animated);
+    view()->layer().setContents(nullptr);
 }
 
 void ZVLeftMenuViewController::configHeadView() {

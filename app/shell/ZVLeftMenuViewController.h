@@ -74,6 +74,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The full-screen background is held only while the menu shows.
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     // Every path below the response cache folder that lies outside the default cache directory,

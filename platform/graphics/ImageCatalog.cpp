@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageCatalog.h"
 
+#include <cairo.h>
+
 
 namespace kit {
 
@@ -75,7 +77,9 @@ ImagePtr ImageCatalog::image(std::string_view name) {
         std::unique_lock lock(mutex_);
         loadEnded_.wait(lock, [&] { return !loading_.contains(key); });
         if (const auto it = cache_.find(key); it != cache_.end()) {
-            return it->second;
+            if (it->second.kept) return it->second.kept;
+            if (ImagePtr shown = it->second.held.lock()) return shown;
+            cache_.erase(it);
         }
         loading_.insert(key);
         generation = generation_;
@@ -96,7 +100,11 @@ void ImageCatalog::endLoad(const std::string& key, const ImagePtr& loaded, std::
         std::lock_guard lock(mutex_);
         loading_.erase(key);
         // An image read from folders that have changed meanwhile is handed out but not kept.
-        if (loaded && generation == generation_) cache_.try_emplace(key, loaded);
+        if (loaded && generation == generation_) {
+            const auto bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(loaded->surface())) *
+                               static_cast<std::size_t>(loaded->pixelHeight());
+            cache_.insert_or_assign(key, bytes > kKeptPixelBytes ? Entry{nullptr, loaded} : Entry{loaded, {}});
+        }
     }
     loadEnded_.notify_all();
 }

@@ -4,7 +4,9 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,7 +22,9 @@ namespace kit {
 // 2) and then "ICON-Back.png" (scale 1) in each folder in turn. A name with an extension (".png",
 // ".jpg", ".jpeg") tries its "@2x" form first the same way. Names are relative to the folders:
 // absolute names and ".." parts find nothing. Found images are kept; missing names give no image
-// and are asked again next time (images may be generated later).
+// and are asked again next time (images may be generated later). Large images (full-screen
+// pictures, above kKeptPixelBytes) are kept only while something else holds them: once no view
+// shows one its pixels are freed, and the next ask reads the file again.
 //
 // One shared catalogue per process, configured at start (setSearchPaths) by whoever knows the
 // resource folders; tests make their own. Thread-safe: a name is read and decoded once at a time,
@@ -30,6 +34,9 @@ class ImageCatalog {
 public:
     ImageCatalog() = default;
     explicit ImageCatalog(std::vector<std::filesystem::path> folders);
+
+    // Images with more pixel bytes than this are held weakly.
+    static constexpr std::size_t kKeptPixelBytes = 1024 * 1024;
 
     static ImageCatalog& shared();
 
@@ -48,7 +55,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable loadEnded_;
     std::vector<std::filesystem::path> folders_;
-    std::unordered_map<std::string, ImagePtr> cache_;
+    struct Entry {
+        ImagePtr kept;                    // small images
+        std::weak_ptr<const Image> held;  // large ones, while shown
+    };
+    std::unordered_map<std::string, Entry> cache_;
     std::unordered_set<std::string> loading_;  // names being read now
     std::uint64_t generation_ = 0;             // counts changes of the folders
 };

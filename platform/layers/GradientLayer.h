@@ -3,6 +3,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerDelegate.h"
 
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     void setEndPoint(Point point);
 
     void drawInContext(GraphicsContext& context, const Rect& dirty) override;
+    int drawingPaints() const override { return LayerDelegate::kManyPaints; }
 
 protected:
     AnimatablePropertyBase* animatableProperty(std::string_view key) override;

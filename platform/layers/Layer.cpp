@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace kit {
 
@@ -350,6 +351,12 @@ void Layer::raise(bool& flag) {
 
 bool Layer::hasPendingWork() const {
     return changed_ || descendantChanged_ || needsLayout_ || descendantNeedsLayout_ || !removedAreas_.empty();
+}
+
+int Layer::drawingPaints() const {
+    // A plain layer without a delegate draws nothing; kinds of their own are asked to say.
+    if (delegate_) return delegate_->drawingPaints(*this);
+    return typeid(*this) == typeid(Layer) ? 0 : LayerDelegate::kManyPaints;
 }
 
 void Layer::drawInContext(GraphicsContext& context, const Rect& dirty) {

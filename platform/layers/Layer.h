@@ -126,6 +126,9 @@ public:
     // the layer changes); by default it asks the delegate.
     void setNeedsDisplay();
     virtual void drawInContext(GraphicsContext& context, const Rect& dirty);
+    // How many paints drawInContext makes at most (LayerDelegate::drawingPaints); layers that
+    // draw on their own answer for themselves.
+    virtual int drawingPaints() const;
     // Draws the layer and its sublayers into the context in the layer's own coordinates.
     void renderInContext(GraphicsContext& context);
     // Not owned; a view clears itself when it goes.

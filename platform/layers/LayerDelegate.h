@@ -17,6 +17,11 @@ public:
     // Draws the layer's content in the layer's coordinates. The context is clipped to the layer's
     // bounds and to `dirty`, the part that needs drawing.
     virtual void drawLayer(Layer& layer, GraphicsContext& context, const Rect& dirty) = 0;
+    // How many paints drawLayer makes at most: none, one (one image, say) or kManyPaints. A layer
+    // that shows one paint in all has its opacity laid on that paint instead of on an offscreen
+    // copy. By default many.
+    static constexpr int kManyPaints = 2;
+    virtual int drawingPaints(const Layer& /*layer*/) const { return kManyPaints; }
     // Lays out the layer's sublayers; called when the layer needs layout.
     virtual void layoutSublayersOfLayer(Layer& layer) = 0;
     // The animatable property `key` of the layer is about to change (its old value still in

@@ -63,9 +63,30 @@ void Renderer::drawLayer(Layer& layer) {
     context_->restore();
 }
 
+// Whether everything the layer shows is one paint (its background, its contents or its drawing),
+// so that its opacity can be laid on that paint instead of on an offscreen copy of the layer.
+bool Renderer::paintsOnce(const Layer& layer) {
+    if (layer.presentedHasShadow() || (layer.presentedBorderWidth() > 0 && !layer.presentedBorderColor().isClear())) {
+        return false;
+    }
+    for (const auto& sublayer : layer.sublayers()) {
+        if (isShown(*sublayer)) return false;
+    }
+    const int paints = (layer.presentedBackgroundColor().isClear() ? 0 : 1) + (layer.contents() ? 1 : 0) +
+                       layer.drawingPaints();
+    return paints <= 1;
+}
+
 void Renderer::drawBody(Layer& layer) {
     const double opacity = clampedOpacity(layer);
     cairo_t* cr = context_->cairo();
+    if (opacity < 1 && paintsOnce(layer)) {
+        context_->save();
+        context_->setAlpha(context_->alpha() * opacity);
+        drawContent(layer);
+        context_->restore();
+        return;
+    }
     const bool group = opacity < 1;
     if (group) {
         // The group's bitmap need only cover what the layer draws, not the whole clip.

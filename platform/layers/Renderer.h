@@ -34,6 +34,7 @@ public:
     static Rect drawnExtent(const Layer& layer);
 
 private:
+    static bool paintsOnce(const Layer& layer);
     // In the superlayer's space.
     void drawLayer(Layer& layer);
     // In the layer's space: opacity group and shadow around drawContent.

@@ -4,6 +4,7 @@
 #include "platform/graphics/Path.h"
 #include "platform/graphics/StrokeStyle.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerDelegate.h"
 
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     double presentedStrokeEnd() const { return strokeEnd_.presented(); }
 
     void drawInContext(GraphicsContext& context, const Rect& dirty) override;
+    int drawingPaints() const override { return LayerDelegate::kManyPaints; }
     Rect presentedContentExtent() const override;
 
 protected:

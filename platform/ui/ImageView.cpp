@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kit {
 
@@ -211,6 +212,10 @@ Rect ImageView::imageRect() const {
 Size ImageView::sizeThatFits(Size) const {
     const ImagePtr image = displayedImage();
     return image ? image->size() : Size{};
+}
+
+int ImageView::drawingPaints(const Layer& layer) const {
+    return typeid(*this) == typeid(ImageView) ? 1 : View::drawingPaints(layer);
 }
 
 void ImageView::draw(GraphicsContext& context, const Rect&) {

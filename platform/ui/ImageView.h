@@ -79,6 +79,8 @@ public:
     // The image's size in points.
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // The image, drawn once (subclasses that draw more say otherwise).
+    int drawingPaints(const Layer& layer) const override;
 
 private:
     void showImage(ImagePtr image);

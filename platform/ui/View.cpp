@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace kit {
 
@@ -323,6 +324,8 @@ void View::draw(GraphicsContext&, const Rect&) {}
 void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
 void View::drawLayer(Layer&, GraphicsContext& context, const Rect& dirty) { draw(context, dirty); }
+
+int View::drawingPaints(const Layer&) const { return typeid(*this) == typeid(View) ? 0 : kManyPaints; }
 
 void View::layerWillChangeValue(Layer& layer, std::string_view key) { ViewAnimationBlock::recordChange(layer, key); }
 

@@ -168,6 +168,8 @@ public:
 
     // LayerDelegate.
     void drawLayer(Layer& layer, GraphicsContext& context, const Rect& dirty) override;
+    // None for a plain view (draw does nothing); kinds that draw say otherwise.
+    int drawingPaints(const Layer& layer) const override;
     void layoutSublayersOfLayer(Layer& layer) override;
     void layerWillChangeValue(Layer& layer, std::string_view key) override;
 

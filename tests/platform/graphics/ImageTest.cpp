@@ -290,6 +290,19 @@ TEST_F(ImageCatalogTest, KeepsFoundImagesUntilCleared) {
     EXPECT_TRUE(catalog_.image("later"));
 }
 
+TEST_F(ImageCatalogTest, KeepsLargePicturesOnlyWhileHeld) {
+    put(first() / "poster.png", Color::red(), 600);  // 1.4 MB of pixels
+    const std::weak_ptr<const Image> smallSeen = catalog_.image("plain");
+    ImagePtr poster = catalog_.image("poster");
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(catalog_.image("poster"), poster) << "shared while held";
+    const std::weak_ptr<const Image> posterSeen = poster;
+    poster.reset();
+    EXPECT_TRUE(posterSeen.expired()) << "the catalogue let go of the unheld picture";
+    ASSERT_TRUE(catalog_.image("poster")) << "read again when asked";
+    EXPECT_FALSE(smallSeen.expired()) << "small images stay";
+}
+
 TEST(GeneratedImagesTest, BackChevronIsDrawnAtDoubleScale) {
     ImageCatalog catalog({ZOVA_GENERATED_IMAGES_DIR});
     const ImagePtr back = catalog.image("ICON-Back");

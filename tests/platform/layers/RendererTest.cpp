@@ -2,6 +2,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
 #include "platform/layers/GradientLayer.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
@@ -285,6 +286,29 @@ TEST_F(RendererPixels, OpacityAppliesToTheSubtreeAsAWhole) {
     // Where the two overlap only the blue one shows, at half strength over white: no red.
     expectColor(at(20, 20), Color(0.5, 0.5, 1));
     expectColor(at(5, 5), Color(1, 0.5, 0.5));
+}
+
+// A faded layer of one paint has the fade laid on that paint; two paints (a background under the
+// contents) still fade as one, so the background does not show through.
+TEST_F(RendererPixels, AFadedLayerOfOneOrTwoPaintsFadesAsAWhole) {
+    const struct {
+        const char* name;
+        Color background;
+    } cases[] = {{"contents only", Color::clear()}, {"background under contents", Color::red()}};
+    for (const auto& c : cases) {
+        Layer root;
+        root.setFrame({0, 0, 40, 40});
+        root.setBackgroundColor(Color::white());
+        auto faded = std::make_shared<Layer>();
+        faded->setFrame({0, 0, 40, 40});
+        faded->setBackgroundColor(c.background);
+        faded->setContents(Image::withColor(Color::blue(), {40, 40}));
+        faded->setOpacity(0.5);
+        root.addSublayer(faded);
+        render(root);
+        SCOPED_TRACE(c.name);
+        expectColor(at(20, 20), Color(0.5, 0.5, 1));
+    }
 }
 
 TEST_F(RendererPixels, HiddenAndTransparentSubtreesAreSkipped) {
