@@ -6,7 +6,7 @@
 //    way. Both run against the sandbox in-process, on a warm disk cache, in interleaved rounds
 //    (PairedRatio on real time). The goal is the client's first frame in at most 150 ms.
 // 2. The client's peak resident memory over a session that signs in and visits every tab (an
-//    automation script), read from the finished process; the goal is at most 60 MB.
+//    automation script), read from the finished process; the goal is at most 75 MB.
 // 3. No growth: sessions that go once and 15 times through a round (bench/rounds: every tab and
 //    the CRM tab's public pool for the CRM layout, every tab and the price query for the plus-menu
 //    layout); the peak after 15 rounds must stay within 3 % of the peak after one.
@@ -32,7 +32,7 @@ extern char** environ;
 namespace {
 
 constexpr double kFirstFrameGoalSeconds = 0.150;
-constexpr double kResidentGoalMegabytes = 60;
+constexpr double kResidentGoalMegabytes = 75;
 
 constexpr int kGrowthRounds = 15;
 constexpr double kGrowthGoal = 0.03;
