@@ -491,11 +491,12 @@ void AutomationDriver::advance(double seconds) {
     settle();
 }
 
-bool AutomationDriver::waitForView(const ViewQuery& query, double timeout) {
+bool AutomationDriver::waitForView(const ViewQuery& query, double timeout, bool shown) {
     const Clock& clock = loop_.clock();
     const Clock::TimePoint deadline = clock.now() + kit::seconds(timeout);
+    const auto done = [&] { return (findView(query) != nullptr) == shown; };
     settle();
-    while (!findView(query)) {
+    while (!done()) {
         if (clock.now() >= deadline) {
             // What other threads post (network replies) takes real time whatever a manual clock
             // says: when asked to, wait for it, without moving the clock.
@@ -503,12 +504,13 @@ bool AutomationDriver::waitForView(const ViewQuery& query, double timeout) {
                 loop_.runUntil(
                     [&] {
                         settle();
-                        return findView(query) != nullptr;
+                        return done();
                     },
                     otherThreadsBound_)) {
                 return true;
             }
-            return fail(format("no view showed %s within %g s", query.description().c_str(), timeout));
+            return fail(format(shown ? "no view showed %s within %g s" : "a view still showed %s after %g s",
+                               query.description().c_str(), timeout));
         }
         loop_.runFor(kit::seconds(kPollInterval));
         settle();

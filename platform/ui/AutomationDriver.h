@@ -141,8 +141,9 @@ public:
     bool pressKey(Key key, KeyModifiers modifiers = {});
     // Runs the loop for that much of its clock's time.
     void advance(double seconds);
-    // Runs the loop until a view of the query shows, or `timeout` seconds of the clock have passed.
-    bool waitForView(const ViewQuery& query, double timeout);
+    // Runs the loop until a view of the query shows (or, with !shown, until none does), or
+    // `timeout` seconds of the clock have passed.
+    bool waitForView(const ViewQuery& query, double timeout, bool shown = true);
     // Under a manual clock, a wait whose clock time is spent then waits up to `bound` of real time
     // for what other threads post (none by default): for tests whose client talks to a server.
     void waitForOtherThreads(std::chrono::milliseconds bound) { otherThreadsBound_ = bound; }

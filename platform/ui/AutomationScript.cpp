@@ -162,8 +162,8 @@ std::string check(const AutomationScript::Step& step) {
     if (c == "tap" || c == "tap-now" || c == "doubletap" || c == "expect" || c == "expect-not" || c == "expect-cut") {
         if (n < 1 || n > 2) return c + " takes a view and an optional index";
         if (!queryOf(args, 2)) return "not a view selector: " + args[0];
-    } else if (c == "wait") {
-        if (n < 1 || n > 3) return "wait takes a view, an optional index and an optional time in seconds";
+    } else if (c == "wait" || c == "wait-gone") {
+        if (n < 1 || n > 3) return c + " takes a view, an optional index and an optional time in seconds";
         if (!queryOf(args, 3)) return "not a view selector: " + args[0];
         if (n > 1 && !number(args[n - 1])) return "not a time in seconds: " + args[n - 1];
     } else if (c == "drag") {
@@ -282,8 +282,9 @@ bool AutomationScript::run(AutomationDriver& driver, std::string& error) const {
             done = driver.expectCut(*queryOf(args, 2));
         } else if (c == "lint") {
             done = driver.lint(args.empty() ? std::vector<std::string>{} : std::vector<std::string>(args.begin() + 1, args.end()));
-        } else if (c == "wait") {
-            done = driver.waitForView(*queryOf(args, 3), args.size() > 1 ? *number(args.back()) : kDefaultWait);
+        } else if (c == "wait" || c == "wait-gone") {
+            done = driver.waitForView(*queryOf(args, 3), args.size() > 1 ? *number(args.back()) : kDefaultWait,
+                                      c == "wait");
         } else if (c == "drag") {
             const auto from = dragEnd(args[0]);
             const auto to = from ? dragEnd(args[1]) : std::nullopt;

@@ -13,7 +13,7 @@ struct ViewQuery;
 
 // A script for the automation driver: one step a line, run in order until one fails. The client
 // runs the file given with `--script FILE` once it has launched, in place of its event loop.
-// Before each step but advance and wait, the driver lets the screen come to rest (animations
+// Before each step but advance, wait and wait-gone, the driver lets the screen come to rest (animations
 // end, scrolling stops); a view shows only where it is drawn and not covered; a tap, drag, swipe
 // or pinch must reach the view it names (AutomationDriver).
 //
@@ -37,6 +37,7 @@ struct ViewQuery;
 //                              hold those keys: shift+left, ctrl+a, ctrl+c, ctrl+v, ctrl+x
 //     wait text=OK 10          wait until a view shows "OK", at most 10 s (5 without a limit)
 //     wait OK 1 10             ...until a second view shows "OK"
+//     wait-gone class=HeadsUpView 10  wait until no such view shows (a progress overlay has gone)
 //     advance 0.5              let 0.5 s of the clock pass
 //     expect 确定              fail unless a view shows the text drawn whole (an index as for
 //                              tap): a text cut by its bounds or a clipping superview fails

@@ -134,6 +134,15 @@ TEST_F(Driving, WaitingMovesTheClockUntilTheViewShows) {
 
     driver.advance(0.5);
     EXPECT_NEAR(toSeconds(env_.clock().now() - before), 1.5, AutomationDriver::kPollInterval);
+
+    // Waiting for a view to go: an overlay that leaves after a second.
+    const auto shown = env_.clock().now();
+    env_.loop().postAfter(seconds(1), [this] { form->hidden->setHidden(true); });
+    EXPECT_TRUE(driver.waitForView(ViewQuery::withText("登录", 1), 5, false));
+    EXPECT_NEAR(toSeconds(env_.clock().now() - shown), 1, AutomationDriver::kPollInterval + 1e-9);
+    EXPECT_FALSE(driver.waitForView(ViewQuery::withText("登录"), 0.5, false));
+    EXPECT_NE(driver.lastError().find("a view still showed text \"登录\" after 0.5 s"), std::string::npos)
+        << driver.lastError();
 }
 
 TEST_F(Driving, SnapshotsShowTheScreen) {
@@ -366,7 +375,8 @@ TEST(AutomationScriptParsing, RefusesMalformedLinesWithTheirNumber) {
         {"type \"open", "line 1: a quote is not closed"},
         {"type a b", "line 1: type takes one text"},
         {"\n\nscroll down # not a step", "line 3: unknown command: scroll"},
-        {"tap-now OK\nexpect-cut \"a b\" 1\nlint\nlint except OK Button", nullptr},
+        {"tap-now OK\nexpect-cut \"a b\" 1\nlint\nlint except OK Button\nwait-gone class=HeadsUpView 10", nullptr},
+        {"wait-gone", "line 1: wait-gone takes a view, an optional index and an optional time in seconds"},
         {"lint OK", "line 1: lint takes nothing, or except and the texts it excuses"},
         {"lint except", "line 1: lint takes nothing, or except and the texts it excuses"},
         {"expect-cut", "line 1: expect-cut takes a view and an optional index"},
