@@ -9,6 +9,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/net/URLSession.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -107,6 +108,12 @@ protected:
     void waitFor(const std::function<bool()>& done) {
         EXPECT_TRUE(host_.session.env().runUntil(done));
         host_.driver.advance(0.2);
+    }
+
+    // Until the server has answered one more request to `path` than the `before` it had, and the
+    // client has read the answer (the server records a request before the client has its reply).
+    void waitForAnswer(const std::string& path, std::size_t before) {
+        waitFor([&] { return exchangesTo(path).size() > before && kit::URLSession::shared().requestsInFlight() == 0; });
     }
 
     void fillLicence(ZVArbitrationView& page) {
@@ -421,7 +428,7 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, FailuresShowTheirOwnTexts) {
     const auto bindCheck = [&](const std::string& account, const std::string& name, const std::string& number) {
         const auto before = exchangesTo("/api/phone/paperscheck/checkuserbind").size();
         screen->uploadMessage(*credit, account, name, number);
-        waitFor([&] { return exchangesTo("/api/phone/paperscheck/checkuserbind").size() > before; });
+        waitForAnswer("/api/phone/paperscheck/checkuserbind", before);
         host_.driver.advance(0.5);
     };
     const auto lastOn = [](const kit::View& view) {
@@ -467,7 +474,7 @@ TEST_F(ZVArbitrationCheckControllerIntegrationTest, AFinishedCertificationAsksTo
         const auto checks = exchangesTo("/api/phone/paperscheck/checkusermobile").size();
         screen->certificationFinished(kit::Json{{kit::CreditAuthClient::kResultKey, kit::CreditAuthClient::kFinished}},
                                       c.account);
-        waitFor([&] { return exchangesTo("/api/phone/paperscheck/checkusermobile").size() > checks; });
+        waitForAnswer("/api/phone/paperscheck/checkusermobile", checks);
         host_.driver.advance(0.5);
         const auto texts = zova::test::indicatorTexts(*screen->view());
         if (c.notice) {
