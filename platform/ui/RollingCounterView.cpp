@@ -95,46 +95,85 @@ double RollingCounterView::columnProgress(std::size_t column, std::size_t column
     return TimingFunction::easeOut().valueAt(std::clamp(elapsed_ / end, 0.0, 1.0));
 }
 
-void RollingCounterView::draw(GraphicsContext& context, const Rect&) {
-    TextStyle style;
-    style.font = font_;
-    style.color = textColor_;
-    style.numberOfLines = 1;
-    style.lineBreakMode = LineBreakMode::Clip;
-    const std::string digits = std::to_string(std::llabs(static_cast<long long>(value_)));
-    const std::string sign = value_ < 0 ? "-" : "";
-    const std::string suffix = percent_ ? "%" : "";
-    const TextLayout signLayout(sign, style);
-    const TextLayout suffixLayout(suffix, style);
-    const TextLayout zero("0", style);
-    const double digitWidth = zero.size().width;
-    const double lineHeight = zero.size().height;
-    const double width = signLayout.size().width + digitWidth * static_cast<double>(digits.size()) + suffixLayout.size().width;
-
+RollingCounterView::Line RollingCounterView::line() const {
+    Line line;
+    line.style.font = font_;
+    line.style.color = textColor_;
+    line.style.numberOfLines = 1;
+    line.style.lineBreakMode = LineBreakMode::Clip;
+    line.digits = std::to_string(std::llabs(static_cast<long long>(value_)));
+    line.sign = value_ < 0 ? "-" : "";
+    line.suffix = percent_ ? "%" : "";
+    const TextLayout zero("0", line.style);
+    line.digitWidth = zero.size().width;
+    line.lineHeight = zero.size().height;
+    // The font's line box keeps room above and below the figures (for accents and descenders)
+    // that a rolling digit passing through would draw into; the band of the figures does not.
+    line.figuresTop = line.lineHeight;
+    for (char figure = '0'; figure <= '9'; ++figure) {
+        const Rect ink = TextLayout(std::string(1, figure), line.style).inkRect();
+        if (ink.isNull()) continue;
+        line.figuresTop = std::min(line.figuresTop, ink.minY());
+        line.figuresBottom = std::max(line.figuresBottom, ink.maxY());
+    }
+    if (line.figuresBottom <= line.figuresTop) {
+        line.figuresTop = 0;
+        line.figuresBottom = line.lineHeight;
+    }
+    const double width = TextLayout(line.sign, line.style).size().width +
+                         line.digitWidth * static_cast<double>(line.digits.size()) +
+                         TextLayout(line.suffix, line.style).size().width;
     const Rect b = bounds();
-    double x = alignment_ == TextAlignment::Right ? b.maxX() - width : b.origin.x;
-    const double y = b.origin.y + (b.size.height - lineHeight) / 2;
+    line.x = alignment_ == TextAlignment::Right ? b.maxX() - width : b.origin.x;
+    line.y = b.origin.y + (b.size.height - line.lineHeight) / 2;
+    return line;
+}
+
+void RollingCounterView::draw(GraphicsContext& context, const Rect&) {
+    const Line line = this->line();
+    const auto& style = line.style;
+    const TextLayout signLayout(line.sign, style);
+    double x = line.x;
+    const double y = line.y;
     signLayout.draw(context, {x, y});
     x += signLayout.size().width;
 
+    const Rect b = bounds();
     context.save();
-    context.clipToRect({b.origin.x, y, b.size.width, lineHeight});
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int target = digits[i] - '0';
+    context.clipToRect({b.origin.x, y + line.figuresTop, b.size.width, line.figuresBottom - line.figuresTop});
+    for (std::size_t i = 0; i < line.digits.size(); ++i) {
+        const int target = line.digits[i] - '0';
         // The column's position along its spin, in digits: 0 at the start, turns + target at rest.
-        const double position = columnProgress(i, digits.size()) * (10 * kTurns + target);
+        const double position = columnProgress(i, line.digits.size()) * (10 * kTurns + target);
         const double below = std::floor(position);
         const double fraction = position - below;
         const int shown = static_cast<int>(below) % 10;
-        TextLayout(std::string(1, static_cast<char>('0' + shown)), style).draw(context, {x, y - fraction * lineHeight});
+        TextLayout(std::string(1, static_cast<char>('0' + shown)), style).draw(context, {x, y - fraction * line.lineHeight});
         if (fraction > 0) {
             TextLayout(std::string(1, static_cast<char>('0' + (shown + 1) % 10)), style)
-                .draw(context, {x, y + (1 - fraction) * lineHeight});
+                .draw(context, {x, y + (1 - fraction) * line.lineHeight});
         }
-        x += digitWidth;
+        x += line.digitWidth;
     }
     context.restore();
-    suffixLayout.draw(context, {x, y});
+    TextLayout(line.suffix, style).draw(context, {x, y});
+}
+
+DrawnText RollingCounterView::drawnText() const {
+    DrawnText drawn{text(), Rect::null(), bounds()};
+    const Line line = this->line();
+    Rect ink = Rect::null();
+    double x = line.x;
+    auto add = [&](const std::string& part, double advance) {
+        const TextLayout layout(part, line.style);
+        if (!layout.inkRect().isNull()) ink = ink.unionWith(layout.inkRect().offsetBy(x, line.y));
+        x += advance < 0 ? layout.size().width : advance;
+    };
+    add(line.sign, -1);
+    for (const char digit : line.digits) add(std::string(1, digit), line.digitWidth);
+    add(line.suffix, -1);
+    drawn.ink = ink;
+    return drawn;
 }
 
 }  // namespace kit

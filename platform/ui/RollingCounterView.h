@@ -3,6 +3,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextStyle.h"
+#include "platform/ui/DrawnText.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -43,8 +44,26 @@ public:
     std::string text() const;
 
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // The text as draw() puts it on the screen when the digits are at rest.
+    DrawnText drawnText() const;
 
 private:
+    // Where draw() puts the line: the style, the parts of the text, the left end and top of the
+    // line box, the width of one digit column, and the band (from the line box's top) where the
+    // figures put ink: rolling digits show only there.
+    struct Line {
+        TextStyle style;
+        std::string sign;
+        std::string digits;
+        std::string suffix;
+        double x = 0;
+        double y = 0;
+        double digitWidth = 0;
+        double lineHeight = 0;
+        double figuresTop = 0;
+        double figuresBottom = 0;
+    };
+    Line line() const;
     // How far along its spin a digit column is, from 0 to 1 (column 0 is the leftmost digit).
     double columnProgress(std::size_t column, std::size_t columns) const;
     void stop();

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RollingCounterView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -227,6 +228,9 @@ std::optional<std::pair<const View*, DrawnText>> ScreenInspector::drawnTextOf(co
     }
     if (const auto* field = dynamic_cast<const TextField*>(&view)) {
         return std::pair{field, field->drawnText()};
+    }
+    if (const auto* counter = dynamic_cast<const RollingCounterView*>(&view)) {
+        return std::pair{counter, counter->drawnText()};
     }
     return std::nullopt;
 }

@@ -41,7 +41,8 @@ public:
     // A point of the view that shows: the centre of its largest uncovered piece.
     std::optional<Point> shownPoint(const View& view) const;
 
-    // How a view's text (a label's, a button's title, a text field's text or placeholder) is drawn.
+    // How a view's text (a label's, a button's title, a text field's text or placeholder, a
+    // rolling counter's digits at rest) is drawn.
     enum class Drawing { Whole, Ellipsized, Cut };
     struct TextCheck {
         Drawing drawing = Drawing::Whole;
