@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -427,7 +428,30 @@ std::pair<double, double> ZVLineChart::bubbleSpan(kit::Point point) const {
             high = std::min(high, shown.maxX());
         }
     }
-    return {low, high};
+    return {low + kBubbleMargin, high - kBubbleMargin};
+}
+
+double ZVLineChart::clearOfObstacle(const kit::Label& bubble, kit::Point center,
+                                    std::pair<double, double> span) const {
+    const auto obstacle = bubbleObstacle_.lock();
+    if (!obstacle || obstacle->isHidden() || !obstacle->window() || obstacle->window() != window()) return center.x;
+    const kit::Size size = bubble.bounds().size;
+    const kit::Rect keepOut = obstacle->convertRectToView(obstacle->bounds(), this)
+                                  .insetBy(-kBubbleMargin, -kBubbleMargin);
+    const kit::Rect frame{center.x - size.width / 2, center.y - size.height / 2, size.width, size.height};
+    if (!frame.intersects(keepOut)) return center.x;
+    // To whichever side of the obstacle lies nearer, as long as the bubble stays in the span.
+    const double half = size.width / 2;
+    double best = center.x;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const double x : {keepOut.minX() - half, keepOut.maxX() + half}) {
+        if (x - half < span.first || x + half > span.second) continue;
+        if (std::fabs(x - center.x) < distance) {
+            best = x;
+            distance = std::fabs(x - center.x);
+        }
+    }
+    return best;
 }
 
 void ZVLineChart::showBubbles(const ZVImageView& marker, std::size_t index) {
@@ -435,15 +459,17 @@ void ZVLineChart::showBubbles(const ZVImageView& marker, std::size_t index) {
     const double height = bounds().size.height;
     const bool firstDay = index == 0;
     auto place = [&](const std::shared_ptr<kit::Label>& bubble, kit::Point center) {
-        const auto [low, high] = bubbleSpan(at);
+        const auto span = bubbleSpan(at);
+        const auto [low, high] = span;
         if (firstDay) {
             center.x += 75;
             bubble->setTextAlignment(kit::TextAlignment::Left);
         }
         // Centred on its point as far as the chart in view lets it: at either end of the chart
-        // the bubble stays inside.
+        // the bubble stays inside, clear of the edge and of what the owner lays over the chart.
         const double half = bubble->bounds().size.width / 2;
         if (high - low >= 2 * half) center.x = std::clamp(center.x, low + half, high - half);
+        center.x = clearOfObstacle(*bubble, center, span);
         bubble->setCenter(center);
         addSubview(bubble);
         bubbles_.push_back(bubble);

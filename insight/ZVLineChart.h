@@ -36,6 +36,9 @@ public:
     static constexpr double kStrokeDuration = 2.0;
     static constexpr double kDefaultSelectionDelay = 2.0;
     static constexpr const char* kGap = "-1";
+    // The room a value bubble keeps from the edges of the chart in view and from the view the
+    // owner lays over the chart.
+    static constexpr double kBubbleMargin = 8;
 
     // Stores the data source, then makes the chart with the frame.
     static std::shared_ptr<ZVLineChart> initwithKRChartDataFrame(const kit::Rect& frame,
@@ -50,6 +53,8 @@ public:
     const std::vector<std::string>& xDisLabels() const { return xDisLabels_; }
     void setXDisLabels(std::vector<std::string> labels) { xDisLabels_ = std::move(labels); }
     void setDataSource(std::weak_ptr<KRChartDataSource> source) { dataSource_ = std::move(source); }
+    // A view of the owner's over the chart (a button) that the value bubbles keep clear of.
+    void setBubbleObstacle(std::weak_ptr<const kit::View> view) { bubbleObstacle_ = std::move(view); }
 
     // Adds the chart to the view and draws it.
     void showInView(kit::View& view);
@@ -96,13 +101,17 @@ private:
     void handleTouches(const kit::TouchSet& touches);
     void showBubbles(const ZVImageView& marker, std::size_t index);
     // The horizontal span a bubble for the point may take: the part of the chart its superview
-    // shows when the point is in view there, else the whole chart.
+    // shows when the point is in view there, else the whole chart; kBubbleMargin in from its ends.
     std::pair<double, double> bubbleSpan(kit::Point point) const;
+    // The bubble's centre x moved sideways, within the span, just clear of the obstacle when its
+    // frame at `center` would lie under it.
+    double clearOfObstacle(const kit::Label& bubble, kit::Point center, std::pair<double, double> span) const;
     std::shared_ptr<kit::Label> makeBubble(const std::string& text) const;
     std::string formatValue(double value) const;
     double parseValue(const std::string& text) const;
 
     std::weak_ptr<KRChartDataSource> dataSource_;
+    std::weak_ptr<const kit::View> bubbleObstacle_;
     bool isCompared_ = false;
     std::string unitString_;
     std::vector<std::string> xDisLabels_;

@@ -212,6 +212,9 @@ void ZVLineChartViewController::createRotateButtons() {
     };
     changeOrigen_ = make(*contentScrollView1_, 31);
     changeOrigen1_ = make(*contentScrollView2_, 31);
+    // The rotate buttons lie over the charts' bottom right corners: the value bubbles keep clear.
+    if (lineChart_) lineChart_->setBubbleObstacle(changeOrigen_);
+    if (lineChartvip_) lineChartvip_->setBubbleObstacle(changeOrigen1_);
 }
 
 std::shared_ptr<ZVLineChart> ZVLineChartViewController::makeChart(const kit::Rect& frame, long tag,
@@ -223,6 +226,7 @@ std::shared_ptr<ZVLineChart> ZVLineChartViewController::makeChart(const kit::Rec
     chart->setTag(tag);
     chart->setUnitString(unit);
     chart->setXDisLabels(display);
+    chart->setBubbleObstacle(tag == kTrafficChartTag ? changeOrigen_ : changeOrigen1_);
     chart->showInView(scroller);
     return chart;
 }

@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RollingCounterView.h"
-#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/ScreenInspector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "tests/selection/SelectionSession.h"
@@ -226,33 +226,112 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, MonthTapsScrollTheChartAndFollo
     EXPECT_NE(buttons[1]->titleColorForState(kit::ControlState::Normal), highlighted);
 }
 
-TEST_F(ZVLineChartViewControllerIntegrationTest, TheValueBubbleShowsWholeInsideTheScreenAtEitherEnd) {
+// In the panels' frames and with the fonts the counters and captions are drawn with, each counter's
+// digits end above its caption's text (while rolling they keep to where they rest: the counter's
+// own tests).
+TEST_F(ZVLineChartViewControllerIntegrationTest, TheCountersDigitsEndAboveTheirCaptions) {
     ASSERT_TRUE(session_.signInYellowPages());
     open("1", "8601", 2);
-    auto& window = showInWindow();
-    const auto chart = screen_->lineChart();
-    settle(ZVLineChart::kDefaultSelectionDelay + 0.5);  // the newest day is selected
-    const auto check = [&](const char* day) {
-        ASSERT_EQ(chart->bubbles().size(), 1u) << day;
-        const auto& bubble = *chart->bubbles()[0];
-        const kit::Rect frame = inWindow(bubble);
-        EXPECT_GE(frame.minX(), 0) << day;
-        EXPECT_LE(frame.maxX(), window.bounds().size.width) << day;
-        const kit::Size text = kit::TextMeasurer::lineSize(bubble.text(), bubble.effectiveStyle().font);
-        EXPECT_LE(text.width, bubble.bounds().size.width) << day << ": " << bubble.text();
-        EXPECT_LE(text.height, bubble.bounds().size.height) << day;
+    showInWindow();
+    struct Pair {
+        ZVTrendCounter counter;
+        const char* caption;
+        double pageOffset;
     };
-    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.back());
-    check("newest");
+    const double h = screen_->view()->bounds().size.height;
+    const Pair pairs[] = {{ZVTrendCounter::TrafficLeft, "PC端访问量", h},
+                          {ZVTrendCounter::TrafficRight, "移动端访问量", h},
+                          {ZVTrendCounter::MemberLeft, "该类别会员效果提升", 0},
+                          {ZVTrendCounter::MemberRight, "会员用户平均每天访问量", 0}};
+    for (const auto& pair : pairs) {
+        screen_->contentView()->setContentOffset({0, pair.pageOffset});
+        settle(ZVLineChart::kDefaultSelectionDelay + kit::RollingCounterView::kDuration);
+        const auto& counter = *screen_->counter(pair.counter);
+        const auto caption = labelWithText(*screen_->view(), pair.caption);
+        ASSERT_TRUE(caption) << pair.caption;
+        const kit::ScreenInspector inspector(*window_);
+        for (const kit::View* view : {static_cast<const kit::View*>(&counter), static_cast<const kit::View*>(caption.get())}) {
+            const auto check = inspector.checkText(*view);
+            ASSERT_TRUE(check) << pair.caption;
+            EXPECT_EQ(check->drawing, kit::ScreenInspector::Drawing::Whole) << pair.caption << ": " << check->reason;
+        }
+        const kit::Rect digits = counter.convertRectToView(counter.drawnText().ink, window_.get());
+        const kit::Rect text = caption->convertRectToView(caption->drawnText().ink, window_.get());
+        EXPECT_LT(digits.maxY(), text.minY()) << counter.text() << " over " << pair.caption;
+    }
+}
 
-    // The oldest day, with the chart scrolled to its start.
-    screen_->showView2()->setContentOffset({0, 0});
+// The value bubbles of each chart page, at the newest day (selected by default) and at the
+// oldest (with the chart scrolled to its start): every bubble's text is drawn whole, with some
+// room from the screen's edges, and none lies under the page's rotate button.
+enum class BubblePage { Traffic, Members, Landscape };
+struct BubbleCase {
+    const char* name;
+    bool yellowPages;
+    BubblePage page;
+};
+void PrintTo(const BubbleCase& bubbleCase, std::ostream* out) { *out << bubbleCase.name; }
+
+class ZVLineChartBubbleTest : public ZVLineChartViewControllerIntegrationTest,
+                              public ::testing::WithParamInterface<BubbleCase> {
+protected:
+    // Text closer to the screen's edge than this reads as cut off.
+    static constexpr double kEdgeRoom = 4;
+
+    void checkBubbles(const ZVLineChart& chart, const kit::Button& rotate, const std::string& day) {
+        ASSERT_FALSE(chart.bubbles().empty()) << day;
+        const kit::ScreenInspector inspector(*window_);
+        const auto button = inspector.visibleRect(rotate);
+        ASSERT_TRUE(button) << day;
+        for (const auto& bubble : chart.bubbles()) {
+            const auto check = inspector.checkText(*bubble);
+            ASSERT_TRUE(check) << day;
+            EXPECT_EQ(check->drawing, kit::ScreenInspector::Drawing::Whole)
+                << day << ": \"" << bubble->text() << "\" " << check->reason;
+            const kit::Rect ink = bubble->convertRectToView(bubble->drawnText().ink, window_.get());
+            const kit::Rect roomy = window_->bounds().insetBy(kEdgeRoom, kEdgeRoom);
+            EXPECT_TRUE(roomy.contains(ink)) << day << ": \"" << bubble->text() << "\" touches the screen's edge";
+            EXPECT_FALSE(ink.intersects(*button)) << day << ": \"" << bubble->text() << "\" under the rotate button";
+        }
+    }
+};
+
+TEST_P(ZVLineChartBubbleTest, EveryBubbleShowsWholeInsideTheScreenAndClearOfTheRotateButton) {
+    const BubbleCase& param = GetParam();
+    if (param.yellowPages) {
+        ASSERT_TRUE(session_.signInYellowPages());
+        open("1", "8601", 2);
+    } else {
+        ASSERT_TRUE(session_.signInRecruitment());
+        open("2", "9224,9225", 4);
+    }
+    showInWindow();
+    const bool members = param.page == BubblePage::Members;
+    if (members) screen_->contentView()->setContentOffset({0, 0});
+    if (param.page == BubblePage::Landscape) screen_->changeOrigen(*screen_->changeOrigenButton());
+    settle(ZVLineChart::kDefaultSelectionDelay + 0.5);  // the newest day is selected
+    const auto& chart = members ? screen_->lineChartvip() : screen_->lineChart();
+    const auto& rotate = members ? screen_->changeOrigen1Button() : screen_->changeOrigenButton();
+    const auto& days = members ? screen_->statistics()->xTitileArrayvip : screen_->statistics()->xTitileArray;
+    ASSERT_FALSE(chart->bubbles().empty());
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), days.back());
+    checkBubbles(*chart, *rotate, "newest");
+
+    const auto& scroller = members ? screen_->showView1() : screen_->showView2();
+    scroller->setContentOffset({0, 0});
     settle(0.5);
     chart->handleTouchAt(chart->imgArr().front()->center().x);
     settle(0.5);
-    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), screen_->statistics()->xTitileArray.front());
-    check("oldest");
+    ASSERT_FALSE(chart->bubbles().empty());
+    EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), days.front());
+    checkBubbles(*chart, *rotate, "oldest");
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ZVLineChartBubbleTest,
+                         ::testing::Values(BubbleCase{"Traffic", true, BubblePage::Traffic},
+                                           BubbleCase{"Members", true, BubblePage::Members},
+                                           BubbleCase{"Landscape", false, BubblePage::Landscape}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZVLineChartViewControllerIntegrationTest, TheMemberMonthStripLeavesTheCounterCaptionsFree) {
     ASSERT_TRUE(session_.signInYellowPages());
