@@ -75,6 +75,11 @@ void ZVArbitrationView::build() {
     addSubview(cityTabelView_);
 }
 
+void ZVArbitrationView::layoutSubviews() {
+    ZVDocumentFormView::layoutSubviews();
+    if (cityTabelView_) cityTabelView_->setFrame(myTabelView_->frame());
+}
+
 void ZVArbitrationView::requestPhoto() {
     if (const auto delegate = delegate_.lock()) delegate->takePhoto(*this);
 }
@@ -127,17 +132,17 @@ void ZVArbitrationView::dateChanged() {
 
 bool ZVArbitrationView::textFieldShouldBeginEditing(kit::TextField& textField) {
     if (indexOfField(textField) == static_cast<long>(kCityIndex)) {
-        datePicker_->setHidden(true);
+        setDatePickerShown(false);
         cityTabelView_->setHidden(false);
         return false;
     }
     selectedTFTag_ = textField.tag();
     if (selectedTFTag_ == kStartDateTag || selectedTFTag_ == kEndDateTag) {
-        datePicker_->setHidden(false);
+        setDatePickerShown(true);
         endEditing(true);
         return false;
     }
-    datePicker_->setHidden(true);
+    setDatePickerShown(false);
     return true;
 }
 

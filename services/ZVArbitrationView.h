@@ -47,6 +47,8 @@ public:
     void updateData(const std::optional<std::vector<std::string>>& data);
     void getContentInput();
     void dateChanged() override;
+    // The city chooser takes the form's frame.
+    void layoutSubviews() override;
     void selectCity(long section, long row);
 
     bool textFieldShouldBeginEditing(kit::TextField& textField) override;

@@ -8,7 +8,6 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -19,9 +18,9 @@
 namespace {
 constexpr double kCheckFormButtonHeight = 50;
 constexpr double kCheckFormButtonBottom = 25;
+// Between the form's end and the submit button.
+constexpr double kCheckFormButtonGap = 8;
 constexpr double kCheckFormLiftDuration = 0.3;
-// The bars above the page and the picker's room below the form.
-constexpr double kCheckFormTableShortening = 100 + 64 + 44;
 }  // namespace
 
 ZVCheckFormView::ZVCheckFormView(const kit::Rect& frame, std::size_t contentCount, std::string hintText,
@@ -31,9 +30,7 @@ ZVCheckFormView::ZVCheckFormView(const kit::Rect& frame, std::size_t contentCoun
 }
 
 void ZVCheckFormView::buildCommon() {
-    const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
-    myTabelView_ = std::make_shared<kit::TableView>(
-        kit::Rect{0, 0, bounds().size.width, screenHeight - kCheckFormTableShortening}, kit::TableViewStyle::Plain);
+    myTabelView_ = std::make_shared<kit::TableView>(formFrame(), kit::TableViewStyle::Plain);
     myTabelView_->setTag(kFormTag);
     myTabelView_->setAlwaysBounceVertical(true);
     myTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(
@@ -58,6 +55,12 @@ void ZVCheckFormView::buildCommon() {
     if (const auto image = kit::Image::named(kTakePhotoImageName)) takePhotoHeight_ = image->size().height;
 }
 
+kit::Rect ZVCheckFormView::formFrame() const {
+    const kit::Size size = bounds().size;
+    const double buttonTop = size.height - kCheckFormButtonBottom - kCheckFormButtonHeight;
+    return {0, 0, size.width, std::max(0.0, buttonTop - kCheckFormButtonGap)};
+}
+
 void ZVCheckFormView::layoutSubviews() {
     kit::View::layoutSubviews();
     const kit::Size size = bounds().size;
@@ -65,6 +68,7 @@ void ZVCheckFormView::layoutSubviews() {
         uploadButton_->setFrame({10, size.height - kCheckFormButtonBottom - kCheckFormButtonHeight, size.width - 20,
                                  kCheckFormButtonHeight});
     }
+    if (myTabelView_) myTabelView_->setFrame(formFrame());
 }
 
 std::shared_ptr<kit::TextFieldDelegate> ZVCheckFormView::selfDelegate() {

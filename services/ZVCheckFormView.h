@@ -107,6 +107,9 @@ protected:
 
     std::shared_ptr<kit::TextFieldDelegate> selfDelegate();
     void buildCommon();
+    // The form's frame: the page's width, from the top down to just above the submit button, so
+    // that the rows fill the page above it.
+    kit::Rect formFrame() const;
 
     std::vector<std::string> contentArray_;
     std::vector<std::shared_ptr<kit::TextField>> inputTFArray_;

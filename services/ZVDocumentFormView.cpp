@@ -2,7 +2,10 @@
 
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
 
 namespace {
 constexpr double kDocumentPhotoTop = 20;
@@ -41,7 +44,19 @@ void ZVDocumentFormView::buildDocument() {
 void ZVDocumentFormView::layoutSubviews() {
     ZVCheckFormView::layoutSubviews();
     const kit::Size size = bounds().size;
-    if (datePicker_) datePicker_->setFrame({0, size.height - kPickerHeight, size.width, kPickerHeight});
+    if (!datePicker_) return;
+    datePicker_->setFrame({0, size.height - kPickerHeight, size.width, kPickerHeight});
+    setDatePickerShown(!datePicker_->isHidden());
+}
+
+void ZVDocumentFormView::setDatePickerShown(bool shown) {
+    datePicker_->setHidden(!shown);
+    // The picker lies over the form's lower end: the form's last rows can scroll up above it.
+    const double under = shown ? std::max(0.0, myTabelView_->frame().maxY() - datePicker_->frame().minY()) : 0.0;
+    kit::EdgeInsets insets = myTabelView_->contentInset();
+    if (insets.bottom == under) return;
+    insets.bottom = under;
+    myTabelView_->setContentInset(insets);
 }
 
 std::shared_ptr<kit::TableViewCell> ZVDocumentFormView::photoRow() {
@@ -63,11 +78,11 @@ void ZVDocumentFormView::reSetImage(const kit::ImagePtr& image) {
 }
 
 void ZVDocumentFormView::getPicture(long) {
-    datePicker_->setHidden(true);
+    setDatePickerShown(false);
     requestPhoto();
 }
 
 void ZVDocumentFormView::formRowTapped() {
-    datePicker_->setHidden(true);
+    setDatePickerShown(false);
     ZVCheckFormView::formRowTapped();
 }

@@ -36,6 +36,8 @@ protected:
 
     // The table, the submit button, the photo view and the hidden date picker.
     void buildDocument();
+    // Shows or hides the date picker. While it shows, the form's end scrolls up above it.
+    void setDatePickerShown(bool shown);
     // Asks the delegate for a photo.
     virtual void requestPhoto() = 0;
 

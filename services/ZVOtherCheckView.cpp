@@ -52,10 +52,10 @@ void ZVOtherCheckView::dateChanged() {
 bool ZVOtherCheckView::textFieldShouldBeginEditing(kit::TextField& textField) {
     if (indexOfField(textField) == 0) {
         endEditing(true);
-        datePicker_->setHidden(false);
+        setDatePickerShown(true);
         return false;
     }
-    datePicker_->setHidden(true);
+    setDatePickerShown(false);
     return true;
 }
 

@@ -12,9 +12,14 @@
 #include "platform/net/URLSession.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenInspector.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/TextField.h"
 #include "sandbox/Fault.h"
 #include "sandbox/PaperUploadStore.h"
@@ -22,6 +27,9 @@
 #include "services/ZVArbitrationView.h"
 #include "services/ZVCheckCellC.h"
 #include "services/ZVCreditView.h"
+#include "services/ZVDocumentFormView.h"
+#include "services/ZVSegmentScrollView.h"
+#include "services/ZVSegmentView.h"
 #include "services/ZVIdentityCardView.h"
 #include "services/ZVOtherCheckView.h"
 #include "services/ZVSingleInputView.h"
@@ -133,6 +141,79 @@ protected:
     std::shared_ptr<ZVArbitrationCheckController> screen_;
     kit::ImagePtr photo_ = checkPhoto(kit::Color::green());
 };
+
+// The texts a view and its subviews draw.
+void collectTexts(const kit::View& view, std::vector<const kit::View*>& texts) {
+    if (kit::ScreenInspector::drawnTextOf(view)) texts.push_back(&view);
+    for (const auto& child : view.subviews()) collectTexts(*child, texts);
+}
+
+// What a salesperson sees of each document form: the form reaches down to the submit button
+// (no blank band between them), and scrolled to its end it shows its last row whole above the
+// button, and above the date picker while that is open.
+TEST_F(ZVArbitrationCheckControllerIntegrationTest, EachDocumentFormShowsItsLastRowWholeAboveTheButtonAndThePicker) {
+    const auto screen = open();
+    host_.driver.advance(1);
+    struct Page {
+        const char* name;
+        long tab;
+        std::shared_ptr<ZVCheckFormView> form;
+        std::shared_ptr<ZVDocumentFormView> document;  // with a date picker
+        long dateField;
+    };
+    const Page pages[] = {{"licence", 1, screen->arbitrationView(), screen->arbitrationView(), 3},
+                          {"identity", 2, screen->identityView(), nullptr, -1},
+                          {"other", 4, screen->otherView(), screen->otherView(), 0}};
+    constexpr double kBand = 10;  // a wider blank strip above the button reads as the form's end
+    kit::Window& window = *host_.window.app.window();
+    for (const auto& page : pages) {
+        screen->segmentView()->segmentToolView()->btns()[static_cast<std::size_t>(page.tab - 1)]->sendActionsForControlEvents(
+            kit::ControlEvents::TouchDown);
+        host_.driver.advance(1);
+        auto& table = *page.form->myTabelView();
+        {
+            const kit::ScreenInspector inspector(window);
+            const auto form = inspector.visibleRect(table);
+            const auto button = inspector.visibleRect(*page.form->uploadButton());
+            ASSERT_TRUE(form && button) << page.name;
+            EXPECT_LE(button->minY() - form->maxY(), kBand) << page.name << ": a blank band above the submit button";
+        }
+        // Scrolled to the end; then, where the page has one, with the date picker open.
+        for (const bool picker : {false, true}) {
+            if (picker) {
+                if (!page.document) continue;
+                page.form->textFieldShouldBeginEditing(*page.form->inputTFArray()[static_cast<std::size_t>(page.dateField)]);
+                ASSERT_FALSE(page.document->datePicker()->isHidden()) << page.name;
+            }
+            table.setContentOffset(table.maximumContentOffset());
+            host_.driver.advance(1);
+            const long last = table.numberOfRowsInSection(0) - 1;
+            const auto cell = table.cellForRowAtIndexPath({0, last});
+            ASSERT_TRUE(cell) << page.name;
+            const kit::ScreenInspector inspector(window);
+            const auto shown = inspector.visibleRect(*cell);
+            ASSERT_TRUE(shown) << page.name;
+            EXPECT_NEAR(shown->size.height, cell->bounds().size.height, 0.5) << page.name << (picker ? " with the picker" : "");
+            const kit::View& below = picker ? static_cast<const kit::View&>(*page.document->datePicker())
+                                            : static_cast<const kit::View&>(*page.form->uploadButton());
+            const auto limit = inspector.visibleRect(below);
+            ASSERT_TRUE(limit) << page.name;
+            EXPECT_LE(shown->maxY(), limit->minY()) << page.name << (picker ? " with the picker" : "");
+            std::vector<const kit::View*> texts;
+            collectTexts(*cell, texts);
+            EXPECT_FALSE(texts.empty()) << page.name;
+            for (const kit::View* text : texts) {
+                const auto check = inspector.checkText(*text);
+                ASSERT_TRUE(check);
+                EXPECT_EQ(check->drawing, kit::ScreenInspector::Drawing::Whole)
+                    << page.name << (picker ? " with the picker: " : ": ") << kit::ScreenInspector::drawnTextOf(*text)->second.text
+                    << " " << check->reason;
+            }
+        }
+        if (page.document) page.form->tableViewDidSelectRowAtIndexPath(table, {0, 0});  // closes the picker
+        table.setContentOffset({0, 0});
+    }
+}
 
 TEST_F(ZVArbitrationCheckControllerIntegrationTest, EachUploadCarriesItsFieldsAndTheJpegParts) {
     const auto screen = open();
