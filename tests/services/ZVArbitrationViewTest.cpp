@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -186,6 +188,48 @@ TEST_F(ZVArbitrationViewTest, TheCompanyHintShowsWholeBeforeTheLookupButton) {
         EXPECT_LE(field.font().pointSize(), 14);
         page->removeFromSuperview();
     }
+}
+
+// The company field's font is the largest half-point size up to 14 at which its hint fits, and
+// it follows the hint and the field's width when either changes on the same row.
+TEST_F(ZVArbitrationViewTest, TheCompanyFieldsFontFollowsItsHintAndWidth) {
+    licence_->removeFromSuperview();
+    other_->removeFromSuperview();
+    const auto page = ZVArbitrationView::make({0, 0, 375, 559});
+    window_.app.window()->addSubview(page);
+    const kit::TextField& field = *page->companyCell()->contentInput();
+    const std::string longHint = field.placeholder();
+    const struct {
+        const char* name;
+        double width;
+        std::string hint;
+    } steps[] = {
+        {"the long hint on a wide screen", 375, longHint},
+        {"narrower: a smaller size", 320, longHint},
+        {"a short hint: the form's size again", 320, "请填写企业名称"},
+        {"the long hint back", 320, longHint},
+        {"wider again", 375, longHint},
+        {"a narrow field: the smallest sizes", 200, longHint},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        page->setFrame({0, 0, step.width, 559});
+        page->companyCell()->contentInput()->setPlaceholder(step.hint);
+        page->companyCell()->setNeedsLayout();
+        window_.driver.advance(0.5);
+        const double size = field.font().pointSize();
+        const double room = field.textRect().size.width;
+        const auto widthAt = [&](double points) {
+            return kit::TextMeasurer::lineSize(step.hint, kit::Font::systemFont(points)).width;
+        };
+        EXPECT_LE(widthAt(size), room);
+        EXPECT_LE(size, 14);
+        EXPECT_EQ(std::fmod(size, 0.5), 0);
+        if (size < 14) {
+            EXPECT_GT(widthAt(size + 0.5), room) << size << " pt is not the largest that fits";
+        }
+    }
+    page->removeFromSuperview();
 }
 
 // A tap on a form row closes what is open: the date picker over the submit button and the
