@@ -8,7 +8,10 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewIndex.h"
 #include "platform/ui/TextField.h"
+#include "selection/ZVCityCateVM.h"
 #include "services/ZVArbitrationDelegate.h"
 #include "services/ZVCheckCell.h"
 #include "services/ZVCheckCellB.h"
@@ -188,6 +191,46 @@ TEST_F(ZVArbitrationViewTest, TheCompanyHintShowsWholeBeforeTheLookupButton) {
         EXPECT_LE(field.font().pointSize(), 14);
         page->removeFromSuperview();
     }
+}
+
+// The city field opens the chooser over the form with every city and the letters' index (the
+// chooser loads them when it first opens); a city chosen fills the field and closes it.
+TEST_F(ZVArbitrationViewTest, TheCityFieldOpensTheChooserWithTheCitiesAndTheirLetters) {
+    const auto city = [](long id, const char* name) {
+        auto model = std::make_shared<ZVCityModel>();
+        model->cityid = id;
+        model->cityname = name;
+        return model;
+    };
+    const auto vm = ZVCityCateVM::sharedCityCateVM();
+    vm->setSortedFullCityArray(ZVCityCateVM::CitySections{{city(1, "北京")}, {city(2, "上海"), city(3, "深圳")}});
+    vm->setCityFullLetterArray(ZVCityCateVM::Letters{"B", "S"});
+    window_.driver.advance(0.5);
+    const kit::TableView& chooser = *licence_->cityTabelView();
+    EXPECT_TRUE(chooser.isHidden());
+
+    kit::TextField& field = *licence_->inputTFArray()[ZVArbitrationView::kCityIndex];
+    EXPECT_FALSE(licence_->textFieldShouldBeginEditing(field)) << "the chooser, not the keyboard";
+    window_.driver.advance(0.5);
+    EXPECT_FALSE(chooser.isHidden());
+    auto& table = *licence_->cityTabelView();
+    ASSERT_EQ(table.numberOfSections(), 2);
+    EXPECT_EQ(table.numberOfRowsInSection(1), 2);
+    const auto cell = table.cellForRowAtIndexPath({1, 1});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel().text(), "深圳");
+    std::vector<std::string> letters;
+    for (const auto& child : table.subviews()) {
+        if (const auto* index = dynamic_cast<const kit::TableViewIndex*>(child.get()); index && !index->isHidden()) {
+            letters = index->titles();
+        }
+    }
+    EXPECT_EQ(letters, (std::vector<std::string>{"B", "S"}));
+
+    licence_->selectCity(1, 0);
+    EXPECT_EQ(field.text(), "上海");
+    EXPECT_TRUE(chooser.isHidden());
+    ZVCityCateVM::resetSharedCityCateVMForTests();
 }
 
 // The company field's font is the largest half-point size up to 14 at which its hint fits, and
