@@ -141,6 +141,12 @@ cairo_surface_t* Image::surfaceForScale(double scale, int& width, int& height) c
     return reduced;
 }
 
+void Image::prepareForDrawing(double scale) const {
+    int width = 0;
+    int height = 0;
+    (void)surfaceForScale(scale, width, height);
+}
+
 ImagePtr Image::adopt(cairo_surface_t* surface, double scale) {
     SurfacePtr owned(surface);
     if (!owned || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
