@@ -64,20 +64,27 @@ void ZVArbitrationView::build() {
     plainRow("所在地", "请填写所在地");
     plainRow("Zova账户名", "请填写用户名/手机/邮箱");
 
-    // Over everything when shown.
+    // Over everything when shown. Its rows and letter index come with its data source, when it
+    // first shows: a hidden table is laid out all the same, and the index's letters would load
+    // their font with the page.
     cityTabelView_ = std::make_shared<kit::TableView>(myTabelView_->frame(), kit::TableViewStyle::Grouped);
     cityTabelView_->setTag(kCityTag);
     cityTabelView_->setHidden(true);
-    cityTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(
-        std::static_pointer_cast<ZVArbitrationView>(shared_from_this())));
-    cityTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(
-        std::static_pointer_cast<ZVArbitrationView>(shared_from_this())));
     addSubview(cityTabelView_);
 }
 
 void ZVArbitrationView::layoutSubviews() {
     ZVDocumentFormView::layoutSubviews();
     if (cityTabelView_) cityTabelView_->setFrame(myTabelView_->frame());
+}
+
+void ZVArbitrationView::showCityTable() {
+    if (!cityTabelView_->dataSource()) {
+        const auto self = std::static_pointer_cast<ZVArbitrationView>(shared_from_this());
+        cityTabelView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+        cityTabelView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+    }
+    cityTabelView_->setHidden(false);
 }
 
 void ZVArbitrationView::requestPhoto() {
@@ -133,7 +140,7 @@ void ZVArbitrationView::dateChanged() {
 bool ZVArbitrationView::textFieldShouldBeginEditing(kit::TextField& textField) {
     if (indexOfField(textField) == static_cast<long>(kCityIndex)) {
         setDatePickerShown(false);
-        cityTabelView_->setHidden(false);
+        showCityTable();
         return false;
     }
     selectedTFTag_ = textField.tag();

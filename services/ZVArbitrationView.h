@@ -71,6 +71,7 @@ protected:
 
 private:
     void build();
+    void showCityTable();
     static bool isCityTable(const kit::TableView& tableView);
 
     std::weak_ptr<ZVArbitrationDelegate> delegate_;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/graphics/Font.h"
 #include "services/ZVCheckCellBase.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -29,7 +31,15 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The field's font for its placeholder at its width, kept while both stay.
+    struct FittedFont {
+        std::string text;
+        double width = 0;
+        kit::Font font;
+    };
+
     std::shared_ptr<kit::Label> titleLable_;
     std::shared_ptr<kit::TextField> contentInput_;
     std::shared_ptr<kit::Button> inputBtn_;
+    std::optional<FittedFont> fittedFont_;
 };

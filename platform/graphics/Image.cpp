@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace kit {
 
@@ -16,6 +19,53 @@ namespace {
 
 // Resource images are small; anything larger than this is not read into memory.
 constexpr std::uintmax_t kMaxImageFileBytes = 64u * 1024 * 1024;
+
+// A reduced copy of at least this many pixels is made by several threads, each its own band of rows.
+constexpr long kBandedReductionPixels = 256 * 1024;
+constexpr unsigned kMostReductionBands = 4;
+
+// Rows [top, bottom) of `target` (a new image surface), `source` drawn into it scaled by `factor`.
+// Each pixel is filtered from the source alone, so bands made apart match a copy made whole.
+void reduceRows(cairo_surface_t* source, cairo_surface_t* target, double factor, int top, int bottom) {
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    SurfacePtr band(cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(top) * stride,
+                                                        cairo_image_surface_get_format(target),
+                                                        cairo_image_surface_get_width(target), bottom - top, stride));
+    cairo_t* cr = cairo_create(band.get());
+    cairo_translate(cr, 0, -top);
+    cairo_scale(cr, factor, factor);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(band.get());
+}
+
+// `source` scaled by `factor` into `target`: a big copy in bands on worker threads and this one, so
+// that a photo first drawn small costs the calling (often the main) thread a part of the filtering.
+void reduceInto(cairo_surface_t* source, cairo_surface_t* target, double factor) {
+    const int height = cairo_image_surface_get_height(target);
+    const long pixels = static_cast<long>(cairo_image_surface_get_width(target)) * height;
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const int bands = pixels < kBandedReductionPixels ? 1 : static_cast<int>(std::min(cores, kMostReductionBands));
+    const auto bandTop = [height, bands](int band) { return static_cast<int>(static_cast<long>(height) * band / bands); };
+    std::vector<std::thread> workers;
+    for (int band = 1; band < bands; ++band) {
+        try {
+            workers.emplace_back(reduceRows, source, target, factor, bandTop(band), bandTop(band + 1));
+        } catch (const std::system_error&) {
+            reduceRows(source, target, factor, bandTop(band), bandTop(band + 1));  // no thread to be had
+        }
+    }
+    reduceRows(source, target, factor, 0, bandTop(1));
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    cairo_surface_mark_dirty(target);
+}
 
 }  // namespace
 
@@ -77,15 +127,9 @@ cairo_surface_t* Image::surfaceForScale(double scale, int& width, int& height) c
     cairo_surface_t*& reduced = reduced_[halvings - 1];
     if (!reduced) {
         cairo_surface_t* made = cairo_image_surface_create(opaque_ ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(made);
-        cairo_scale(cr, factor, factor);
-        cairo_set_source_surface(cr, drawingSurface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(made);
+        if (cairo_surface_status(made) == CAIRO_STATUS_SUCCESS) {
+            reduceInto(drawingSurface(), made, factor);
+        }
         if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(made);
             width = pixelWidth();
@@ -95,6 +139,12 @@ cairo_surface_t* Image::surfaceForScale(double scale, int& width, int& height) c
         reduced = made;
     }
     return reduced;
+}
+
+void Image::prepareForDrawing(double scale) const {
+    int width = 0;
+    int height = 0;
+    (void)surfaceForScale(scale, width, height);
 }
 
 ImagePtr Image::adopt(cairo_surface_t* surface, double scale) {

@@ -58,6 +58,10 @@ public:
     // hit checks, not for bulk work.
     Color pixel(int x, int y) const;
 
+    // Makes, on the calling thread, what drawing at `scale` device pixels per bitmap pixel reads
+    // (surfaceForScale): a worker thread prepares a big picture before its first frame with it.
+    void prepareForDrawing(double scale) const;
+
     // The bitmap, for drawing it. Do not draw into it.
     cairo_surface_t* surface() const { return surface_; }
     // What drawing reads: for a bitmap without transparency the same pixels as an opaque (RGB24)

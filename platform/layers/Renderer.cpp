@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/OpaqueCover.h"
 
 #include <cairo.h>
 
@@ -19,6 +20,22 @@ double clampedOpacity(const Layer& layer) {
 
 bool isShown(const Layer& layer) {
     return !layer.isHidden() && clampedOpacity(layer) > 0;
+}
+
+// How many layers of a sibling's subtree are looked at for backgrounds that hide the area drawn.
+constexpr int kCoverLayerBudget = 24;
+
+// The device-space bounding box of the context's clip.
+Rect deviceClipBox(cairo_t* cr) {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The outline of the bounds, rounded by the corner radius (limited to half the shorter side).
@@ -164,8 +181,26 @@ void Renderer::drawSublayers(Layer& layer) {
             return a->presentedZPosition() < b->presentedZPosition();
         });
     }
-    for (const auto& sublayer : ordered) {
-        drawLayer(*sublayer);
+    // Sublayers under one whose opaque backgrounds hide the whole area being drawn are not drawn
+    // (the screen below a presented one, the pages before the one shown).
+    auto first = ordered.begin();
+    if (ordered.size() > 1 && context_->alpha() >= 1) {
+        const Rect clip = deviceClipBox(context_->cairo());
+        const AffineTransform ctm = context_->ctm();
+        for (auto it = ordered.end() - 1; it != ordered.begin(); --it) {
+            const Layer& sublayer = **it;
+            if (culling_ && !sublayer.shown_.contains(area_)) {
+                continue;  // draws nowhere near all of the area
+            }
+            if (OpaqueCover::hides(sublayer, sublayer.presentedTransformToSuperlayer().concat(ctm), clip,
+                                   kCoverLayerBudget)) {
+                first = it;
+                break;
+            }
+        }
+    }
+    for (auto it = first; it != ordered.end(); ++it) {
+        drawLayer(**it);
     }
 }
 

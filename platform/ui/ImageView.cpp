@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,25 @@ void ImageView::showImage(ImagePtr image) {
         return;
     }
     image_ = std::move(image);
+    prepareImage();
     setNeedsDisplay();
+}
+
+void ImageView::prepareImage() const {
+    if (!image_ || !Runtime::exists() ||
+        static_cast<long>(image_->pixelWidth()) * image_->pixelHeight() < kPreparedPixels) {
+        return;
+    }
+    const Rect rect = imageRect();
+    if (rect.isEmpty()) {
+        return;
+    }
+    const double scale = Screen::mainScreen().scale() *
+                         std::min(rect.size.width / image_->pixelWidth(), rect.size.height / image_->pixelHeight());
+    if (!(scale < 0.5)) {
+        return;  // drawn from the bitmap itself
+    }
+    Runtime::current().globalQueue().async([image = image_, scale] { image->prepareForDrawing(scale); });
 }
 
 void ImageView::setImage(ImagePtr image) {

@@ -83,7 +83,13 @@ public:
     int drawingPaints(const Layer& layer) const override;
 
 private:
+    // From this many pixels on, a picture drawn reduced is reduced on a worker thread when set.
+    static constexpr long kPreparedPixels = 1024 * 1024;
+
     void showImage(ImagePtr image);
+    // Starts reducing a big picture for drawing at the view's size (as the first frame with it
+    // would, on the main thread), so that it is ready, or under way, when that frame comes.
+    void prepareImage() const;
     void advanceFrame();
 
     ImagePtr image_;

@@ -8,7 +8,10 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewIndex.h"
 #include "platform/ui/TextField.h"
+#include "selection/ZVCityCateVM.h"
 #include "services/ZVArbitrationDelegate.h"
 #include "services/ZVCheckCell.h"
 #include "services/ZVCheckCellB.h"
@@ -20,6 +23,8 @@
 #include "tests/services/CheckPageTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <functional>
@@ -186,6 +191,88 @@ TEST_F(ZVArbitrationViewTest, TheCompanyHintShowsWholeBeforeTheLookupButton) {
         EXPECT_LE(field.font().pointSize(), 14);
         page->removeFromSuperview();
     }
+}
+
+// The city field opens the chooser over the form with every city and the letters' index (the
+// chooser loads them when it first opens); a city chosen fills the field and closes it.
+TEST_F(ZVArbitrationViewTest, TheCityFieldOpensTheChooserWithTheCitiesAndTheirLetters) {
+    const auto city = [](long id, const char* name) {
+        auto model = std::make_shared<ZVCityModel>();
+        model->cityid = id;
+        model->cityname = name;
+        return model;
+    };
+    const auto vm = ZVCityCateVM::sharedCityCateVM();
+    vm->setSortedFullCityArray(ZVCityCateVM::CitySections{{city(1, "北京")}, {city(2, "上海"), city(3, "深圳")}});
+    vm->setCityFullLetterArray(ZVCityCateVM::Letters{"B", "S"});
+    window_.driver.advance(0.5);
+    const kit::TableView& chooser = *licence_->cityTabelView();
+    EXPECT_TRUE(chooser.isHidden());
+
+    kit::TextField& field = *licence_->inputTFArray()[ZVArbitrationView::kCityIndex];
+    EXPECT_FALSE(licence_->textFieldShouldBeginEditing(field)) << "the chooser, not the keyboard";
+    window_.driver.advance(0.5);
+    EXPECT_FALSE(chooser.isHidden());
+    auto& table = *licence_->cityTabelView();
+    ASSERT_EQ(table.numberOfSections(), 2);
+    EXPECT_EQ(table.numberOfRowsInSection(1), 2);
+    const auto cell = table.cellForRowAtIndexPath({1, 1});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel().text(), "深圳");
+    std::vector<std::string> letters;
+    for (const auto& child : table.subviews()) {
+        if (const auto* index = dynamic_cast<const kit::TableViewIndex*>(child.get()); index && !index->isHidden()) {
+            letters = index->titles();
+        }
+    }
+    EXPECT_EQ(letters, (std::vector<std::string>{"B", "S"}));
+
+    licence_->selectCity(1, 0);
+    EXPECT_EQ(field.text(), "上海");
+    EXPECT_TRUE(chooser.isHidden());
+    ZVCityCateVM::resetSharedCityCateVMForTests();
+}
+
+// The company field's font is the largest half-point size up to 14 at which its hint fits, and
+// it follows the hint and the field's width when either changes on the same row.
+TEST_F(ZVArbitrationViewTest, TheCompanyFieldsFontFollowsItsHintAndWidth) {
+    licence_->removeFromSuperview();
+    other_->removeFromSuperview();
+    const auto page = ZVArbitrationView::make({0, 0, 375, 559});
+    window_.app.window()->addSubview(page);
+    const kit::TextField& field = *page->companyCell()->contentInput();
+    const std::string longHint = field.placeholder();
+    const struct {
+        const char* name;
+        double width;
+        std::string hint;
+    } steps[] = {
+        {"the long hint on a wide screen", 375, longHint},
+        {"narrower: a smaller size", 320, longHint},
+        {"a short hint: the form's size again", 320, "请填写企业名称"},
+        {"the long hint back", 320, longHint},
+        {"wider again", 375, longHint},
+        {"a narrow field: the smallest sizes", 200, longHint},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        page->setFrame({0, 0, step.width, 559});
+        page->companyCell()->contentInput()->setPlaceholder(step.hint);
+        page->companyCell()->setNeedsLayout();
+        window_.driver.advance(0.5);
+        const double size = field.font().pointSize();
+        const double room = field.textRect().size.width;
+        const auto widthAt = [&](double points) {
+            return kit::TextMeasurer::lineSize(step.hint, kit::Font::systemFont(points)).width;
+        };
+        EXPECT_LE(widthAt(size), room);
+        EXPECT_LE(size, 14);
+        EXPECT_EQ(std::fmod(size, 0.5), 0);
+        if (size < 14) {
+            EXPECT_GT(widthAt(size + 0.5), room) << size << " pt is not the largest that fits";
+        }
+    }
+    page->removeFromSuperview();
 }
 
 // A tap on a form row closes what is open: the date picker over the submit button and the

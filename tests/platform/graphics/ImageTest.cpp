@@ -2,11 +2,14 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/SurfacePtr.h"
 
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -57,6 +60,22 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
         }
     }
     return ~crc;
+}
+
+// The pixels of an image surface, row by row without the stride's padding.
+std::vector<std::uint32_t> surfacePixels(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        pixels.insert(pixels.end(), row, row + width);
+    }
+    return pixels;
 }
 
 void putBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -219,6 +238,75 @@ TEST(ImageTest, ImageFromAColourHasTheSizeAndScaleAsked) {
     EXPECT_EQ(retina->pixelWidth(), 2);
     EXPECT_EQ(retina->size(), Size(1, 1));
     EXPECT_EQ(Image::withColor(Color::black(), {1, 1}, 0), nullptr);
+}
+
+// ---- Reduced copies ----
+
+// Premultiplied noise, opaque or with random alpha, written straight into a surface.
+ImagePtr noisePhoto(int width, int height, bool opaque) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::mt19937 random(11);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = opaque ? 255 : random() % 256;
+            std::uint32_t pixel = alpha << 24;
+            for (int shift = 0; shift < 24; shift += 8) pixel |= (random() % (alpha + 1)) << shift;
+            row[x] = pixel;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return Image::adopt(surface, 1);
+}
+
+// The bitmap reduced by `factor` in one pass of Cairo's filter: what a reduced copy must hold.
+std::vector<std::uint32_t> reducedWhole(const Image& image, double factor, int width, int height) {
+    const SurfacePtr whole(cairo_image_surface_create(
+        cairo_image_surface_get_format(image.drawingSurface()), width, height));
+    cairo_t* cr = cairo_create(whole.get());
+    cairo_scale(cr, factor, factor);
+    cairo_set_source_surface(cr, image.drawingSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(whole.get());
+    return surfacePixels(whole.get());
+}
+
+// A big photo's reduced copy is filtered in bands of rows on several threads: the bands must meet
+// without a seam, a row lost or shifted, or the edge padding showing inside the picture.
+TEST(ImageTest, AReducedCopyMatchesTheBitmapFilteredWhole) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        bool opaque;
+        double scale;
+        int halvings;
+    } cases[] = {
+        {"an opaque photo, halved (banded)", 1201, 1003, true, 0.3, 1},
+        {"a photo with transparency, halved (banded)", 1101, 1001, false, 0.4, 1},
+        {"an opaque photo, quartered (one band)", 1201, 1003, true, 0.2, 2},
+        {"a small bitmap, halved (one band)", 37, 23, false, 0.45, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImagePtr photo = noisePhoto(c.width, c.height, c.opaque);
+        ASSERT_TRUE(photo);
+        int width = 0;
+        int height = 0;
+        cairo_surface_t* reduced = photo->surfaceForScale(c.scale, width, height);
+        const double factor = 1.0 / (1 << c.halvings);
+        ASSERT_EQ(width, static_cast<int>(std::ceil(c.width * factor)));
+        ASSERT_EQ(height, static_cast<int>(std::ceil(c.height * factor)));
+        EXPECT_EQ(surfacePixels(reduced), reducedWhole(*photo, factor, width, height));
+        int again = 0;
+        EXPECT_EQ(photo->surfaceForScale(c.scale, again, again), reduced) << "made once and kept";
+    }
 }
 
 // ---- Images by name ----

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -333,6 +334,74 @@ TEST_F(RendererPixels, HiddenAndTransparentSubtreesAreSkipped) {
     drawn.clear();
     render(*root);
     EXPECT_EQ(drawn, (std::vector<const Layer*>{root.get(), faded.get(), b.get()}));
+}
+
+// A later sibling whose opaque backgrounds (its own or its sublayers') paint over every pixel of the
+// area drawn hides the siblings before it, which are then not drawn at all; anything less leaves
+// them drawn.
+TEST_F(RendererPixels, SiblingsHiddenByTheOpaqueBackgroundsOfALaterOneAreNotDrawn) {
+    const Rect whole{0, 0, 40, 40};
+    const auto single = [](std::function<void(Layer&)> change) {
+        return [change](Layer& root) {
+            auto cover = filled({0, 0, 40, 40}, Color::white());
+            change(*cover);
+            root.addSublayer(cover);
+        };
+    };
+    // A clear sibling holding two opaque halves that meet at `seam`, faded or masked as told.
+    const auto halves = [](double seam, std::function<void(Layer&)> change) {
+        return [seam, change](Layer& root) {
+            auto holder = std::make_shared<Layer>();
+            holder->setFrame({0, 0, 40, 40});
+            holder->addSublayer(filled({0, 0, 40, seam}, Color::white()));
+            holder->addSublayer(filled({0, seam, 40, 40 - seam}, Color::white()));
+            change(*holder);
+            root.addSublayer(holder);
+        };
+    };
+    const auto same = [](Layer&) {};
+    const struct {
+        const char* name;
+        std::function<void(Layer&)> addCover;
+        bool underDrawn;
+    } cases[] = {
+        {"an opaque cover of the whole area", single(same), false},
+        {"a cover wider than the area", single([](Layer& c) { c.setFrame({-5, -5, 50, 50}); }), false},
+        {"a cover with a shadow", single([](Layer& c) { c.setShadowOpacity(0.5); }), false},
+        {"a translucent background", single([](Layer& c) { c.setBackgroundColor(Color::white().withAlpha(0.5)); }), true},
+        {"a faded cover", single([](Layer& c) { c.setOpacity(0.9); }), true},
+        {"a hidden cover", single([](Layer& c) { c.setHidden(true); }), true},
+        {"rounded corners", single([](Layer& c) { c.setCornerRadius(4); }), true},
+        {"turned", single([](Layer& c) { c.setAffineTransform(AffineTransform::rotation(0.01)); }), true},
+        {"one point short", single([](Layer& c) { c.setFrame({0, 0, 40, 39}); }), true},
+        {"half a pixel in", single([](Layer& c) { c.setFrame({0.5, 0, 39.5, 40}); }), true},
+        {"below it by z position", single([](Layer& c) { c.setZPosition(-1); }), true},
+        {"two halves in a clear sibling, meeting on a pixel edge", halves(17, same), false},
+        {"two halves meeting inside a pixel", halves(17.5, same), true},
+        {"two halves in a faded sibling", halves(17, [](Layer& h) { h.setOpacity(0.9); }), true},
+        {"two halves under a rounded mask", halves(17, [](Layer& h) { h.setMasksToBounds(true); h.setCornerRadius(3); }), true},
+        {"two halves under a smaller mask", halves(17, [](Layer& h) { h.setMasksToBounds(true); h.setBounds({0, 0, 40, 30}); }), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const Layer*> drawn;
+        test::LayerOwner owner;
+        owner.draw = [&](Layer& layer, GraphicsContext& context, const Rect&) {
+            drawn.push_back(&layer);
+            context.setFillColor(Color::red());
+            context.fillRect({0, 0, 10, 10});
+        };
+        Layer root;
+        root.setFrame(whole);
+        auto under = owner.make({0, 0, 20, 20});
+        root.addSublayer(under);
+        c.addCover(root);
+        render(root);
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), under.get()) != drawn.end(), c.underDrawn);
+        if (!c.underDrawn) {
+            expectColor(at(5, 5), Color::white());
+        }
+    }
 }
 
 TEST_F(RendererPixels, ZPositionOrdersSiblingsStably) {

@@ -1,6 +1,10 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/layers/Layer.h"
 #include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +40,50 @@ TEST(ImageViewContentMode, PlacesTheImageInTheBounds) {
     view.setHighlightedImage(Image::withColor(Color::blue(), {10, 10}));
     view.setHighlighted(true);
     EXPECT_EQ(view.displayedImage()->size(), (Size{10, 10}));
+}
+
+// A big picture set on a small view is reduced on a worker thread while the view may already be
+// drawn: what shows is the same as drawing the picture with nothing prepared, whenever the frame
+// comes (under the thread sanitizer, also without a race on the reduced copy).
+class ImageViewBigPicture : public zova::test::RuntimeTest {
+protected:
+    // A 1600 x 1200 photo of coloured bands.
+    static ImagePtr photo() {
+        BitmapContext bitmap({1600, 1200}, 1);
+        for (int band = 0; band < 12; ++band) {
+            bitmap.context().setFillColor(Color{band / 12.0, 0.4, 1 - band / 12.0, 1});
+            bitmap.context().fillRect({0, band * 100.0, 1600, 100});
+        }
+        return bitmap.makeImage();
+    }
+
+    static ImagePtr drawn(ImageView& view) {
+        BitmapContext bitmap(view.bounds().size, Screen::mainScreen().scale());
+        view.layer().renderInContext(bitmap.context());
+        return bitmap.makeImage();
+    }
+
+    static bool samePixels(const Image& a, const Image& b) {
+        const auto pa = a.pngData();
+        const auto pb = b.pngData();
+        return pa && pb && *pa == *pb;
+    }
+};
+
+TEST_F(ImageViewBigPicture, ShowsTheSameWhetherOrNotItsReductionWasReady) {
+    const Rect frame{0, 0, 240, 180};
+    BitmapContext direct(frame.size, Screen::mainScreen().scale());
+    direct.context().drawImage(*photo(), frame);  // a fresh picture, reduced as it is drawn
+    const ImagePtr expected = direct.makeImage();
+    ASSERT_TRUE(expected);
+    for (const bool waitForWorkers : {false, true}) {
+        SCOPED_TRACE(waitForWorkers ? "drawn once the workers are idle" : "drawn at once");
+        auto view = std::make_shared<ImageView>(frame);
+        view->setImage(photo());
+        if (waitForWorkers) Runtime::current().globalQueue().waitIdle();
+        EXPECT_TRUE(samePixels(*drawn(*view), *expected));
+        Runtime::current().globalQueue().waitIdle();
+    }
 }
 
 class ImageViewAnimation : public zova::test::RuntimeTest {};
