@@ -22,6 +22,33 @@ bool isUsable(const cairo_matrix_t& m) {
     return det != 0 && std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0);
 }
 
+// Whether the matrix moves pixels by whole pixels only (a bitmap drawn with it is copied as is).
+bool isPixelTranslation(const cairo_matrix_t& m) {
+    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) && m.y0 == std::round(m.y0);
+}
+
+// Where a bitmap of `width` x `height` pixels drawn through `m` lands in device space, when that
+// is a box of whole pixels (the bitmap scaled along the axes only); empty otherwise.
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+PixelBox pixelBox(const cairo_matrix_t& m, int width, int height) {
+    constexpr double kSlack = 1e-6;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < kSlack && std::abs(v) < 1 << 30; };
+    const double w = m.xx * width;
+    const double h = m.yy * height;
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0) || !whole(m.x0) || !whole(m.y0) || !whole(w) ||
+        !whole(h)) {
+        return {};
+    }
+    return {static_cast<int>(std::round(m.x0)), static_cast<int>(std::round(m.y0)), static_cast<int>(std::round(w)),
+            static_cast<int>(std::round(h))};
+}
+
 cairo_line_cap_t toCairo(LineCap cap) {
     switch (cap) {
         case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
@@ -334,13 +361,34 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
                             static_cast<double>(image.pixelHeight()) / height);
     cairo_matrix_multiply(&result, &toReduced, &result);
     cairo_save(cr_);
-    cairo_set_matrix(cr_, &result);
-    cairo_set_source_surface(cr_, source, 0, 0);
-    // Pad rather than fade at the edges when the bitmap is scaled up.
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, 0, 0, width, height);
+    // A bitmap shrunk onto whole pixels (a background under an animation, drawn again on every
+    // frame) is copied from its resampled copy once that is made, with the pixels the scaled
+    // draw would make.
+    const PixelBox box = pixelBox(result, width, height);
+    SurfacePtr copy;
+    if (box.width > 0 && static_cast<long long>(box.width) * box.height < static_cast<long long>(width) * height) {
+        copy = image.resampled(source, result.xx, result.yy, box.width, box.height);
+    }
+    if (copy) {
+        cairo_identity_matrix(cr_);
+        cairo_set_source_surface(cr_, copy.get(), box.x, box.y);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+    } else {
+        // Pixman blends a scaled bitmap with an alpha through a fast path for ARGB sources only;
+        // an opaque bitmap's RGB24 alias (copied, not blended, at full alpha) would take its
+        // general path, several times slower. The ARGB bitmap holds the same pixels.
+        if (state().alpha < 1 && source == image.drawingSurface() && !isPixelTranslation(result)) {
+            source = image.surface();
+        }
+        cairo_set_matrix(cr_, &result);
+        cairo_set_source_surface(cr_, source, 0, 0);
+        // Pad rather than fade at the edges when the bitmap is scaled up.
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, 0, 0, width, height);
+    }
     if (state().alpha >= 1) {
         cairo_fill(cr_);
     } else {

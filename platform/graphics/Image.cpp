@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/SurfacePtr.h"
@@ -67,9 +68,40 @@ void reduceInto(cairo_surface_t* source, cairo_surface_t* target, double factor)
     cairo_surface_mark_dirty(target);
 }
 
+// `from` resampled to `width` x `height` through the scale, as drawImage would read it scaled.
+SurfacePtr resample(cairo_surface_t* from, double scaleX, double scaleY, int width, int height) {
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(made.get());
+    cairo_scale(cr, scaleX, scaleY);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(made.get());
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    return made;
+}
+
 }  // namespace
 
-Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {
+struct Image::Resamples {
+    struct Kept {
+        const cairo_surface_t* source;  // what it was made from, for finding it
+        int width;
+        int height;
+        SurfacePtr surface;
+    };
+    std::mutex mutex;
+    std::vector<Kept> kept;  // the latest used first
+    bool making = false;     // one at a time
+};
+
+Image::Image(cairo_surface_t* surface, double scale)
+    : surface_(surface), scale_(scale), resamples_(std::make_shared<Resamples>()) {
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int width = cairo_image_surface_get_width(surface_);
@@ -145,6 +177,65 @@ void Image::prepareForDrawing(double scale) const {
     int width = 0;
     int height = 0;
     (void)surfaceForScale(scale, width, height);
+}
+
+SurfacePtr Image::resampled(cairo_surface_t* source, double scaleX, double scaleY, int width, int height) const {
+    if (!source || width <= 0 || height <= 0 || !(scaleX > 0) || !(scaleY > 0)) {
+        return nullptr;
+    }
+    const auto find = [&]() -> SurfacePtr {
+        const std::lock_guard lock(resamples_->mutex);
+        auto& kept = resamples_->kept;
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const Resamples::Kept& k) {
+            return k.source == source && k.width == width && k.height == height;
+        });
+        if (it == kept.end()) {
+            return nullptr;
+        }
+        std::rotate(kept.begin(), it, it + 1);
+        return SurfacePtr(cairo_surface_reference(kept.front().surface.get()));
+    };
+    if (SurfacePtr found = find()) {
+        return found;
+    }
+    {
+        const std::lock_guard lock(resamples_->mutex);
+        if (resamples_->making) {
+            return nullptr;
+        }
+        resamples_->making = true;
+    }
+    // An opaque bitmap is read from its ARGB pixels (the same): Pixman resamples RGB24 through its
+    // general path, twenty times slower. The copy is ARGB too, so that it blends with an alpha
+    // exactly as the scaled bitmap would.
+    const std::shared_ptr<cairo_surface_t> from(cairo_surface_reference(source == opaque_ ? surface_ : source),
+                                                cairo_surface_destroy);
+    // Clears `making` when the task is done with or dropped unrun.
+    struct Ending {
+        std::shared_ptr<Resamples> resamples;
+        ~Ending() {
+            const std::lock_guard lock(resamples->mutex);
+            resamples->making = false;
+        }
+    };
+    auto make = [ending = std::make_shared<Ending>(Ending{resamples_}), from, source, scaleX, scaleY, width, height] {
+        SurfacePtr made = resample(from.get(), scaleX, scaleY, width, height);
+        if (!made) {
+            return;
+        }
+        Resamples& resamples = *ending->resamples;
+        const std::lock_guard lock(resamples.mutex);
+        if (resamples.kept.size() >= static_cast<std::size_t>(kResampledSizes)) {
+            resamples.kept.pop_back();
+        }
+        resamples.kept.insert(resamples.kept.begin(), Resamples::Kept{source, width, height, std::move(made)});
+    };
+    if (Runtime::exists()) {
+        Runtime::current().globalQueue().async(std::move(make));
+        return nullptr;
+    }
+    make();
+    return find();
 }
 
 ImagePtr Image::adopt(cairo_surface_t* surface, double scale) {

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Size.h"
+#include "platform/graphics/SurfacePtr.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,8 +12,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit {
 
@@ -72,6 +71,15 @@ public:
     // no less than a half loses nothing; otherwise drawingSurface(). Its size in pixels goes to
     // `width` and `height`.
     cairo_surface_t* surfaceForScale(double scale, int& width, int& height) const;
+    // What drawing the bitmap shrunk to exactly `width` x `height` device pixels, on whole pixels,
+    // reads: `source` (one of the surfaces above) resampled to that size as drawing it scaled by
+    // `scaleX` x `scaleY` would (bilinear, padded), so that drawing it again (a background under
+    // an animation) is a copy instead of a resampling. Null until it is made: the first request
+    // for a size has it made on the runtime's global queue (here, without a runtime), off the
+    // frame, and a later request gets it once it is ready. kResampledSizes sizes are kept, the
+    // latest used first.
+    static constexpr int kResampledSizes = 2;
+    SurfacePtr resampled(cairo_surface_t* source, double scaleX, double scaleY, int width, int height) const;
 
 private:
     Image(cairo_surface_t* surface, double scale);
@@ -81,6 +89,8 @@ private:
     double scale_;
     mutable std::mutex reducedMutex_;
     mutable std::vector<cairo_surface_t*> reduced_;  // by halving steps, from one
+    struct Resamples;
+    std::shared_ptr<Resamples> resamples_;  // shared with the queue's task making one
 };
 
 }  // namespace kit

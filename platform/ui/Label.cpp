@@ -27,6 +27,7 @@ Label::Label(const Rect& frame) : View(frame) {
 
 void Label::changed() {
     cache_.reset();
+    fitted_.reset();
     setNeedsDisplay();
 }
 
@@ -134,22 +135,61 @@ TextStyle Label::effectiveStyle() const {
     if (!adjustsFontSize_ || style.numberOfLines != 1 || text_.empty()) {
         return style;
     }
-    // One line that does not fit: the largest size (in steps of half a point) that fits, down to
-    // the minimum scale.
+    style.font = fittedFont(style);
+    return style;
+}
+
+// One line that does not fit: the largest size (in steps of half a point) that fits, down to the
+// minimum scale. Each layout at a size not used before costs a few milliseconds (the font loaded
+// at that size), so the sizes are not tried one by one: with unhinted metrics and unrounded glyph
+// positions a line's width is proportional to the font size, to within the Pango unit (1/1024 pt)
+// each glyph's advance is rounded to, and only a size whose proportional width comes that close
+// to the label's width is laid out to decide. The answer is kept until the text, the font or the
+// width changes, so redrawing the label (an animation over it) lays nothing out again.
+Font Label::fittedFont(const TextStyle& style) const {
     const double width = bounds().size.width;
+    if (fitted_ && fitted_->width == width && fitted_->font == style.font) {
+        return fitted_->fitted;
+    }
     const double full = style.font.pointSize();
     const double smallest = std::max(full * minimumScaleFactor_, 1.0);
     TextStyle probe = style;
     probe.lineBreakMode = LineBreakMode::Clip;
-    for (double size = full; size > smallest; size -= 0.5) {
+    const auto lineWidth = [&](double size) {
         probe.font = style.font.withSize(size);
-        if (TextLayout(text_.string(), probe, std::nullopt, std::nullopt, text_.runs()).size().width <= width) {
-            style.font = probe.font;
-            return style;
+        return TextLayout(text_.string(), probe, std::nullopt, std::nullopt, text_.runs()).size().width;
+    };
+    // The sizes tried are full - step / 2 for step = 0, 1, ... while above the smallest.
+    const auto sizeAt = [full](long step) { return full - 0.5 * static_cast<double>(step); };
+    const long lastStep = static_cast<long>(std::ceil((full - smallest) / 0.5)) - 1;
+    Font result = style.font.withSize(smallest);
+    const double natural = lastStep >= 0 ? lineWidth(full) : 0;
+    if (lastStep >= 0 && natural <= width) {
+        result = style.font;
+    } else if (lastStep >= 1) {
+        const double slack = 0.1 + static_cast<double>(text_.string().size()) / 512;
+        const auto fits = [&](long step) {
+            const double proportional = natural * sizeAt(step) / full;
+            if (proportional <= width - slack) return true;
+            if (proportional > width + slack) return false;
+            return lineWidth(sizeAt(step)) <= width;
+        };
+        const double estimate = natural > 0 ? full * width / natural : smallest;
+        long step = std::clamp(static_cast<long>(std::ceil((full - estimate) / 0.5)), 1L, lastStep);
+        if (fits(step)) {
+            while (step > 1 && fits(step - 1)) --step;
+            result = style.font.withSize(sizeAt(step));
+        } else {
+            while (++step <= lastStep) {
+                if (fits(step)) {
+                    result = style.font.withSize(sizeAt(step));
+                    break;
+                }
+            }
         }
     }
-    style.font = style.font.withSize(smallest);
-    return style;
+    fitted_ = FittedFont{style.font, width, result};
+    return result;
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -67,6 +67,8 @@ private:
     // Where draw() puts the layout box's top-left corner: at the left, centred vertically.
     Point textOrigin(const TextLayout& layout) const;
     const TextLayout& layoutFor(const TextStyle& style, double width, double height) const;
+    // The font of `style` shrunk so that the one-line text fits the width.
+    Font fittedFont(const TextStyle& style) const;
 
     AttributedString text_;
     TextStyle style_;
@@ -83,6 +85,13 @@ private:
         TextLayout layout;
     };
     mutable std::optional<CachedLayout> cache_;
+    // The font fitted to the width, kept while the text, the font and the width stay.
+    struct FittedFont {
+        Font font;
+        double width = 0;
+        Font fitted;
+    };
+    mutable std::optional<FittedFont> fitted_;
 };
 
 }  // namespace kit
