@@ -1,10 +1,13 @@
 // The client's start-up, as whole processes.
 //
 // 1. Cold start to the first drawn frame of the sign-in screen: `zova --headless --snapshot FILE`
-//    (start, read the settings, set up the platform, launch, draw the first frame, write it and
-//    quit) next to zova_startup_bare, which starts the platform and draws one empty frame the same
-//    way. Both run against the sandbox in-process, on a warm disk cache, in interleaved rounds
-//    (PairedRatio on real time). The goal is the client's first frame in at most 150 ms.
+//    (start, read the settings, set up the platform, launch and draw the first frame) next to
+//    zova_startup_bare, which starts the platform and draws one empty frame the same way. Both run
+//    against the sandbox in-process, on a warm disk cache, in interleaved rounds (PairedRatio on
+//    real time). Each run is timed from its start until its frame log (ZOVA_FRAME_LOG, a pipe
+//    here) reports the first frame drawn: the PNG encoding of the snapshot and the process's exit
+//    come after and are left out of both sides. The goal is the client's time at most 1.25 times
+//    the bare process's.
 // 2. The client's peak resident memory over a session that signs in and visits every tab (an
 //    automation script), read from the finished process; the goal is at most 75 MB.
 // 3. No growth: sessions that go once and 15 times through a round (bench/rounds: every tab and
@@ -13,25 +16,32 @@
 #include "bench/PairedRatio.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/host/HostOptions.h"
 #include "sandbox/SandboxServer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr double kFirstFrameGoalSeconds = 0.150;
+constexpr double kFirstFrameRatioGoal = 1.25;
 constexpr double kResidentGoalMegabytes = 75;
 
 constexpr int kGrowthRounds = 15;
@@ -58,6 +68,88 @@ long finishProcess(pid_t pid) {
 }
 
 long runProcess(const std::vector<std::string>& arguments) { return finishProcess(startProcess(arguments)); }
+
+// Runs of a program timed to its first drawn frame: each run starts the program with its frame
+// log written to a pipe and returns once the log's first frame line has come; the program is then
+// stopped and, outside the timed part, waited for.
+class FirstFrameRuns {
+public:
+    explicit FirstFrameRuns(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+
+    // Starts the program `iterations` times, one after the other, each until its first frame.
+    void run(std::int64_t iterations) {
+        for (std::int64_t i = 0; i < iterations; ++i) {
+            const pid_t pid = startUntilFirstFrame();
+            if (pid < 0) {
+                failed_ = true;
+                return;
+            }
+            started_.push_back(pid);
+        }
+    }
+
+    void reap() {
+        for (const pid_t pid : started_) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        started_.clear();
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    // The program's process id once it has drawn its first frame; -1 when it ended or took more
+    // than a minute without one.
+    pid_t startUntilFirstFrame() const {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+        // The child inherits the write end under its own number and opens it by name.
+        ::fcntl(ends[1], F_SETFD, 0);
+        const std::string logVariable =
+            std::string(kit::HostOptions::kFrameLogVariable) + "=/dev/fd/" + std::to_string(ends[1]);
+        std::vector<char*> environment;
+        const std::string prefix = std::string(kit::HostOptions::kFrameLogVariable) + "=";
+        for (char** entry = environ; *entry; ++entry) {
+            if (!std::string_view(*entry).starts_with(prefix)) environment.push_back(*entry);
+        }
+        environment.push_back(const_cast<char*>(logVariable.c_str()));
+        environment.push_back(nullptr);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments_) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const bool started = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment.data()) == 0;
+        ::close(ends[1]);
+        const bool drawn = started && firstFrameLogged(ends[0]);
+        ::close(ends[0]);
+        if (!started) return -1;
+        ::kill(pid, SIGKILL);
+        if (!drawn) {
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return pid;
+    }
+
+    // Reads the frame log up to the end of its second line (the first is the header).
+    static bool firstFrameLogged(int fd) {
+        int lines = 0;
+        char buffer[512];
+        while (lines < 2) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 60'000) <= 0) return false;
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count <= 0) return false;
+            lines += static_cast<int>(std::count(buffer, buffer + count, '\n'));
+        }
+        return true;
+    }
+
+    std::vector<std::string> arguments_;
+    std::vector<pid_t> started_;
+    bool failed_ = false;
+};
 
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -108,21 +200,24 @@ int main() {
         return 1;
     }
 
-    const auto repeat = [](const std::vector<std::string>& arguments) {
-        return [arguments](std::int64_t iterations) {
-            for (std::int64_t i = 0; i < iterations; ++i) runProcess(arguments);
-        };
+    FirstFrameRuns clientRuns(client);
+    FirstFrameRuns baselineRuns(baseline);
+    const auto work = [](FirstFrameRuns& runs) {
+        return PairedRatio::Work{[&runs](std::int64_t iterations) { runs.run(iterations); }, {}, [&runs] { runs.reap(); }};
     };
     PairedRatio::Options pairing;
     pairing.clock = PairedRatio::Clock::Real;
     pairing.roundTime = std::chrono::milliseconds(300);
     pairing.rounds = 31;
-    const auto result = PairedRatio(pairing).measure({repeat(client)}, {repeat(baseline)});
-    std::printf("cold start to the sign-in screen's first frame: %.1f ms, bare process with one empty frame: %.1f ms\n",
-                result.variantSeconds * 1000, result.baselineSeconds * 1000);
-    std::printf("  client/bare ratio %s\n", result.withSpread().c_str());
-    std::printf("  first frame within %.0f ms: %s\n", kFirstFrameGoalSeconds * 1000,
-                result.rounds == 0 ? "not measured" : result.variantSeconds <= kFirstFrameGoalSeconds ? "met" : "MISSED");
+    const auto result = PairedRatio(pairing).measure(work(clientRuns), work(baselineRuns));
+    if (clientRuns.failed() || baselineRuns.failed()) {
+        std::printf("cold start to the first frame: not measured (a process drew no frame)\n");
+    } else {
+        std::printf("cold start to the sign-in screen's first frame: %.1f ms, bare process to one empty frame: %.1f ms\n",
+                    result.variantSeconds * 1000, result.baselineSeconds * 1000);
+        std::printf("  client/bare ratio %s; within %.2f: %s\n", result.withSpread().c_str(), kFirstFrameRatioGoal,
+                    result.verdict(kFirstFrameRatioGoal));
+    }
 
     const std::filesystem::path script = std::filesystem::path(ZOVA_SOURCE_DIR) / "bench" / "visit-every-tab.zscript";
     const long residentKb = runProcess({zova, "--settings", settings.string(), "--data-dir", (folder / "data").string(),

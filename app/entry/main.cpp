@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/FontLibrary.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/host/Host.h"
@@ -88,6 +89,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    kit::ImageCatalog::shared().setSearchPaths({std::filesystem::path(ZOVA_BUILD_RESOURCES) / "images",
+                                                std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "images"});
+    // The sign-in screen's background is the largest picture of the first frame and takes the
+    // longest to decode: a worker thread decodes it from the start, while the settings are read
+    // and the platform is set up, and the screen takes it from the catalogue. The catalogue keeps
+    // so large a picture only while it is held, so the worker's copy is held until the screen has
+    // taken it.
+    kit::ImagePtr signInBackground;
+    std::jthread backgroundDecode([&signInBackground] {
+        signInBackground = kit::ImageCatalog::shared().image(ZVLoginViewController::kBackgroundImageName);
+    });
+    // The card's small pictures, which the catalogue keeps, are read ahead on another.
+    std::jthread cardPictures([] {
+        for (const char* name : ZVLoginViewController::kCardPictureNames) kit::ImageCatalog::shared().image(name);
+    });
+
     const auto file = kit::Settings::locate(line->settings);
     if (!file) {
         kit::Log::line("zova: no settings file; pass --settings FILE or set ZOVA_SETTINGS");
@@ -120,17 +137,13 @@ int main(int argc, char** argv) {
     options.resourceFolders = {ZOVA_SOURCE_RESOURCES};
     kit::Runtime runtime(std::move(options));
 
-    kit::ImageCatalog::shared().setSearchPaths({std::filesystem::path(ZOVA_BUILD_RESOURCES) / "images",
-                                                std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "images"});
-    // The sign-in screen's background is the largest picture of the first frame: it is decoded on
-    // a worker thread while the platform is set up, and the screen takes it from the catalogue.
-    // The catalogue keeps so large a picture only while it is held, so the worker's copy is held
-    // until the screen has taken it.
-    kit::ImagePtr signInBackground;
-    std::jthread backgroundDecode([&signInBackground] {
-        signInBackground = kit::ImageCatalog::shared().image(ZVLoginViewController::kBackgroundImageName);
-    });
     kit::FontLibrary::shared().loadConfig(std::filesystem::path(ZOVA_SOURCE_RESOURCES) / "fonts" / "fonts.conf");
+    // The first frame's text is drawn in the system font, regular (the sign-in card) and bold
+    // (the status bar): its faces are opened on a worker thread meanwhile as well.
+    std::jthread faceOpening([] {
+        kit::FontLibrary::shared().openFaces({kit::Font::systemFont(kit::Font::kSystemFontSize),
+                                              kit::Font::boldSystemFont(kit::Font::kSystemFontSize)});
+    });
     kit::URLSession session(runtime.mainLoop(), kit::URLSession::Configuration::fromSettings(runtime.settings()));
     kit::RemoteNotifications notifications(kit::RemoteNotifications::Configuration::fromSettings(runtime.settings()));
     ZVNetwork::setDeviceStringProvider(&ZVAnalytics::deviceString);

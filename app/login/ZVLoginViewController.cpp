@@ -42,8 +42,6 @@ void ZVLoginViewController::loadView() { setView(std::make_shared<ZVLoginView>(k
 void ZVLoginViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     const auto& root = view();
-    root->layer().setContents(kit::Image::named(kBackgroundImageName));
-
     const kit::Rect screen = kit::Screen::mainScreen().bounds();
     const double width = kLoginCardWidth * screen.size.width;
     const double height = kLoginCardHeight * screen.size.height;
@@ -51,6 +49,10 @@ void ZVLoginViewController::viewDidLoad() {
         {(screen.size.width - width) / 2, kLoginCardTop * screen.size.height, width, height});
     inputBgView_->setDelegate(std::weak_ptr<ZVInputBgViewDelegate>(self()));
     root->addSubview(inputBgView_);
+
+    // The background last: at launch a worker thread may still be decoding it (see main), and the
+    // card's own pictures are read meanwhile.
+    root->layer().setContents(kit::Image::named(kBackgroundImageName));
 }
 
 void ZVLoginViewController::viewWillAppear(bool animated) {

@@ -6,6 +6,7 @@
 #include "insight/map/ZVMapDelegate.h"
 #include "platform/core/Json.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     static constexpr const char* kPageName = "page_view_login";
     static constexpr const char* kLoginEvent = "btn_click_login";
     static constexpr const char* kBackgroundImageName = "background";
+    // The sign-in card's pictures in the first frame, named as the card asks the catalogue for
+    // them: start-up reads them ahead on a worker thread.
+    static constexpr std::array<const char*, 9> kCardPictureNames = {
+        "login_bg_head.png", "login_logo_Zova.png", "login_circle.png", "login_userName.png", "login_password.png",
+        "login_arrow",       "login_arrow_hl",      "login_editView_arrow.png", "login_backward.png"};
     static constexpr const char* kFailureTitle = "登录失败";
     static constexpr const char* kNetworkFailureMessage = "网络连接失败，请检查您的网络！";
     static constexpr const char* kAlertButtonTitle = "取消";

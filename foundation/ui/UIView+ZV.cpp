@@ -6,6 +6,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
+#include <utility>
+
 namespace ZV {
 
 double x(const kit::View& view) { return view.frame().origin.x; }
@@ -77,7 +79,7 @@ kit::ImagePtr snapshot(kit::View& view) {
     context.setFillColor(kit::Color::black());
     context.fillRect(bounds);
     kit::Renderer(context).renderLayer(view.layer());
-    return bitmap.makeImage();
+    return std::move(bitmap).takeImage();
 }
 
 }  // namespace ZV

@@ -72,9 +72,13 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 std::optional<Json> UserDefaults::objectForKey(const std::string& key) const { return value(key); }
 
+// A value it already holds, of the same type, leaves the file as it is: launches that set the same
+// values again do not write it (and wait for the disk) each time.
 void UserDefaults::store(const std::string& key, Json value) {
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
+    Json& held = values_[key];
+    if (held.type() == value.type() && held == value) return;
+    held = std::move(value);
     dirty_ = true;
 }
 

@@ -53,4 +53,19 @@ ImagePtr BitmapContext::makeImage() const {
     return Image::adopt(copy, scale_);
 }
 
+ImagePtr BitmapContext::takeImage() && {
+    if (!valid_) {
+        return nullptr;
+    }
+    // The context's drawing state keeps a reference to the bitmap: it goes first, for one that
+    // draws on a surface of no pixels, so that nothing drawn later reaches the image.
+    SurfacePtr nowhere(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
+    cairo_t* cr = cairo_create(nowhere.get());
+    context_ = std::make_unique<GraphicsContext>(cr);
+    cairo_destroy(cr);
+    valid_ = false;
+    cairo_surface_flush(surface_.get());
+    return Image::adopt(surface_.release(), scale_);
+}
+
 }  // namespace kit

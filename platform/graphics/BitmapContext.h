@@ -11,7 +11,8 @@ namespace kit {
 
 // An offscreen drawing: a transparent (not opaque) bitmap of a size in points at a scale (2 for
 // the screen, 1 where a caller asks), with a GraphicsContext whose user space is in points.
-// makeImage() gives an Image of what was drawn so far, with the same scale.
+// makeImage() gives an Image of what was drawn so far, with the same scale; takeImage() gives the
+// bitmap itself to an Image when the drawing is done, without a copy.
 class BitmapContext {
 public:
     // Bitmaps are limited to 32767 pixels a side; a larger, negative or non-finite size gives an
@@ -29,6 +30,9 @@ public:
 
     // A copy of the bitmap; later drawing does not change it. Nothing when invalid.
     ImagePtr makeImage() const;
+    // The bitmap as an Image, without copying its pixels; the context is invalid afterwards and
+    // further drawing goes nowhere. Nothing when invalid.
+    ImagePtr takeImage() &&;
 
 private:
     Size size_;

@@ -192,6 +192,23 @@ PangoContext* FontLibrary::contextForCurrentThread() {
     return context;
 }
 
+void FontLibrary::openFaces(const std::vector<Font>& fonts) {
+    // Chinese and Latin letters and digits: the primary face and the fallback that text needs.
+    static constexpr std::string_view kSample = "帐号 Zova 09:41";
+    PangoContext* context = contextForCurrentThread();
+    for (const Font& font : fonts) {
+        PangoLayout* layout = pango_layout_new(context);
+        PangoFontDescription* description = createDescription(font);
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, kSample.data(), static_cast<int>(kSample.size()));
+        int width = 0;
+        int height = 0;
+        pango_layout_get_size(layout, &width, &height);
+        g_object_unref(layout);
+    }
+}
+
 PangoFontDescription* FontLibrary::createDescription(const Font& font) {
     PangoFontDescription* description = pango_font_description_new();
     const std::string families = font.familyName() + "," + kFallbackFamilies;

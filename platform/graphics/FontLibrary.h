@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _FcConfig FcConfig;
 typedef struct _PangoContext PangoContext;
@@ -44,6 +45,12 @@ public:
     bool isFamilyAvailable(std::string_view family);
     // The installed family that text in `family` is drawn with (empty when nothing matches).
     std::string resolvedFamily(std::string_view family);
+
+    // Opens the faces that text in these fonts is drawn with, Chinese and Latin, by laying out a
+    // sample on the calling thread. The font files stay open and parsed for every thread's font
+    // map, so a thread that draws with the fonts afterwards does not open them again: start-up
+    // calls this on a worker thread for the fonts of the first frame.
+    void openFaces(const std::vector<Font>& fonts);
 
     // The calling thread's Pango context on the current configuration: 1 point per user unit,
     // no hinting (so measures do not depend on the drawing scale), Chinese as the text language.

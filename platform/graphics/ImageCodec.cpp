@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/graphics/PlainPngDecoder.h"
+
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 #include <png.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace kit {
 
@@ -55,6 +58,9 @@ void premultiplyRows(unsigned char* data, int width, int height, int stride) {
 // ---- PNG (libpng's simplified interface: no setjmp on our side) ----
 
 ImageCodec::Decoded decodePng(std::span<const std::uint8_t> data, const ImageCodec::Limits& limits) {
+    if (SurfacePtr plain = PlainPngDecoder::decode(data, limits)) {
+        return {std::move(plain), ImageCodec::Error::None};
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -2,6 +2,7 @@
 
 #include "app/login/LoginDefaults.h"
 #include "app/login/ZVInputView.h"
+#include "app/login/ZVLoginViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/graphics/ImageCatalog.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +77,42 @@ TEST_F(ZVInputBgViewTest, AFirstLaunchOpensAtTheNameStep) {
     EXPECT_EQ(card->backButton()->superview(), card);
     EXPECT_TRUE(card->logoIV()->imageURL().empty());
     EXPECT_EQ(card->oldY(), 159 + 267.5 / 2);
+}
+
+// Which of the card's image views and buttons show a picture, in the order of its views.
+std::vector<bool> picturesShown(const kit::View& view) {
+    std::vector<bool> shown;
+    if (const auto* image = dynamic_cast<const kit::ImageView*>(&view)) shown.push_back(image->image() != nullptr);
+    if (const auto* button = dynamic_cast<const kit::Button*>(&view)) {
+        shown.push_back(button->backgroundImageForState(kit::ControlState::Normal) != nullptr);
+    }
+    for (const auto& subview : view.subviews()) {
+        const auto inner = picturesShown(*subview);
+        shown.insert(shown.end(), inner.begin(), inner.end());
+    }
+    return shown;
+}
+
+// Start-up reads the card's pictures ahead by the names in the sign-in screen's list: with only
+// those to be found, the card shows every picture it shows with all of them.
+TEST_F(ZVInputBgViewTest, TheCardShowsNoPictureBeyondThoseReadAhead) {
+    makeCard();
+    const std::vector<bool> expected = picturesShown(*card);
+    card->removeFromSuperview();
+
+    const std::filesystem::path generated(ZOVA_GENERATED_IMAGES_DIR);
+    const auto folder = env_.dataFolder() / "card-pictures";
+    std::filesystem::create_directories(folder);
+    for (std::string name : ZVLoginViewController::kCardPictureNames) {
+        if (name.ends_with(".png")) name.resize(name.size() - 4);
+        std::filesystem::copy_file(generated / (name + "@2x.png"), folder / (name + "@2x.png"));
+    }
+    kit::ImageCatalog::shared().setSearchPaths({folder});
+    for (const char* name : ZVLoginViewController::kCardPictureNames) {
+        EXPECT_TRUE(kit::ImageCatalog::shared().image(name)) << name;
+    }
+    makeCard();
+    EXPECT_EQ(picturesShown(*card), expected);
 }
 
 TEST_F(ZVInputBgViewTest, TheLastAccountOpensAtThePasswordStepWithItsPicture) {

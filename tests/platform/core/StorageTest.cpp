@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -233,6 +234,42 @@ TEST(UserDefaultsTest, PersistsThroughSynchronizeAndRemoves) {
     EXPECT_EQ(reread.stringForKey("userName"), "zhang.san");
     EXPECT_EQ(reread.objectForKey("object"), (Json{{"a", 1}}));
     EXPECT_FALSE(reread.objectForKey("gone").has_value());
+}
+
+// Setting what is already held writes nothing; a different value, or the same number as another
+// type (stored differently), is written.
+TEST(UserDefaultsTest, SynchronizeWritesOnlyWhatChanged) {
+    TemporaryFolder temp;
+    const auto file = temp.path() / "defaults.json";
+    struct Case {
+        const char* name;
+        std::function<void(UserDefaults&)> set;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the same bool", [](UserDefaults& d) { d.setBool(true, "https"); }, false},
+        {"the same text", [](UserDefaults& d) { d.setString("page_view_login", "page"); }, false},
+        {"the same object", [](UserDefaults& d) { d.setObject(Json{{"a", 1}}, "object"); }, false},
+        {"another bool", [](UserDefaults& d) { d.setBool(false, "https"); }, true},
+        {"another text", [](UserDefaults& d) { d.setString("page_view_crm", "page"); }, true},
+        {"the number as a double", [](UserDefaults& d) { d.setDouble(1, "count"); }, true},
+        {"a new key", [](UserDefaults& d) { d.setInteger(0, "fresh"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults defaults(file);
+        defaults.setBool(true, "https");
+        defaults.setString("page_view_login", "page");
+        defaults.setObject(Json{{"a", 1}}, "object");
+        defaults.setInteger(1, "count");
+        defaults.removeObjectForKey("fresh");
+        ASSERT_TRUE(defaults.synchronize());
+        // Another hand on the file: a write shows as its bytes coming back.
+        ASSERT_TRUE(Files::writeAtomically(file, "{}"));
+        c.set(defaults);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(Files::read(file) != "{}", c.written);
+    }
 }
 
 TEST(UserDefaultsTest, TornFileIsReportedAndTreatedAsEmpty) {

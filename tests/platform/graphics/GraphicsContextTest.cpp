@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -320,7 +321,31 @@ TEST(BitmapContextTest, UnusableSizesGiveAnInvalidContextThatSwallowsDrawing) {
         EXPECT_FALSE(bitmap.isValid());
         bitmap.context().fillRect({0, 0, 10, 10});
         EXPECT_EQ(bitmap.makeImage(), nullptr);
+        EXPECT_EQ(std::move(bitmap).takeImage(), nullptr);
     }
+}
+
+// The bitmap handed over without a copy: the image has the drawing, and the context, still
+// usable, draws nowhere from then on, so the image never changes.
+TEST(BitmapContextTest, TakenImageKeepsTheDrawingAndLaterDrawingGoesNowhere) {
+    BitmapContext bitmap(Size{10, 5.25}, 2);
+    bitmap.context().setFillColor(Color::red());
+    bitmap.context().fillRect({0, 0, 1, 1});
+    const ImagePtr image = std::move(bitmap).takeImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 20);
+    EXPECT_EQ(image->pixelHeight(), 11);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_TRUE(colorNear(image->pixel(1, 1), Color::red()));
+    EXPECT_TRUE(colorNear(image->pixel(2, 1), Color::clear()));
+
+    EXPECT_FALSE(bitmap.isValid());  // NOLINT(bugprone-use-after-move): taken, still safe to use
+    bitmap.context().setFillColor(Color::blue());
+    bitmap.context().fillRect({0, 0, 10, 5});
+    EXPECT_TRUE(colorNear(image->pixel(1, 1), Color::red()));
+    EXPECT_TRUE(colorNear(image->pixel(2, 1), Color::clear()));
+    EXPECT_EQ(bitmap.makeImage(), nullptr);
+    EXPECT_EQ(std::move(bitmap).takeImage(), nullptr);
 }
 
 TEST(BitmapContextTest, AlphaImageByFlipMultiplyAndAlpha) {

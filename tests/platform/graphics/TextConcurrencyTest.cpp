@@ -1,4 +1,5 @@
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontLibrary.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextMeasurer.h"
 
@@ -51,6 +52,35 @@ TEST(TextConcurrencyTest, ThreadsMeasureTheSameAsTheMainThread) {
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(results[t], expected) << "thread " << t;
     }
+}
+
+// Start-up opens the first frame's faces on a worker thread that then ends, while other threads
+// lay out text: the faces it opened serve them all, and every thread still measures as before.
+TEST(TextConcurrencyTest, FacesOpenedOnAnEndingThreadServeEveryThread) {
+    test::useAppFonts();
+    const std::vector<Font> fonts = {Font::systemFont(20), Font::boldSystemFont(12)};
+    const std::vector<std::string> texts = {"输入帐号", "09:41", "请输入密码 Zova"};
+    const auto measureAll = [&] {
+        std::vector<Size> sizes;
+        for (const auto& text : texts) {
+            for (const auto& font : fonts) sizes.push_back(TextMeasurer::boundingSize(text, font, {300, 1e300}));
+        }
+        return sizes;
+    };
+    const std::vector<Size> expected = measureAll();
+
+    std::vector<std::vector<Size>> results(2);
+    {
+        std::thread opening([&] { FontLibrary::shared().openFaces(fonts); });
+        std::thread measuring([&] { results[0] = measureAll(); });
+        opening.join();
+        measuring.join();
+    }
+    std::thread after([&] { results[1] = measureAll(); });
+    after.join();
+    EXPECT_EQ(results[0], expected);
+    EXPECT_EQ(results[1], expected);
+    EXPECT_EQ(measureAll(), expected);
 }
 
 }  // namespace
