@@ -22,6 +22,16 @@ bool isUsable(const cairo_matrix_t& m) {
     return det != 0 && std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0);
 }
 
+// Whether the matrix maps pixels onto pixels: no scale or turn, a whole-pixel shift (Cairo reads
+// such a bitmap without filtering).
+bool isPixelAligned(const cairo_matrix_t& m) {
+    constexpr double tolerance = 1e-9;
+    constexpr double shiftTolerance = 1.0 / 512;
+    return std::abs(m.xx - 1) < tolerance && std::abs(m.yy - 1) < tolerance && std::abs(m.xy) < tolerance &&
+           std::abs(m.yx) < tolerance && std::abs(m.x0 - std::round(m.x0)) < shiftTolerance &&
+           std::abs(m.y0 - std::round(m.y0)) < shiftTolerance;
+}
+
 cairo_line_cap_t toCairo(LineCap cap) {
     switch (cap) {
         case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
@@ -329,6 +339,14 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     int width = 0;
     int height = 0;
     cairo_surface_t* source = image.surfaceForScale(drawnScale, width, height);
+    // Pixman blends a resampled bitmap with an alpha by a fast path from ARGB pixels only: from the
+    // opaque twin (RGB24) it takes the generic path, several times slower (a full-screen picture
+    // fading while it grows). A faded image that is resampled reads its own ARGB bitmap, the same
+    // pixels; one drawn pixel for pixel keeps the twin, which blends faster then.
+    if (state().alpha < 1 && source == image.drawingSurface() && source != image.surface() &&
+        !isPixelAligned(result)) {
+        source = image.surface();
+    }
     cairo_matrix_t toReduced;
     cairo_matrix_init_scale(&toReduced, static_cast<double>(image.pixelWidth()) / width,
                             static_cast<double>(image.pixelHeight()) / height);
