@@ -41,48 +41,104 @@ std::vector<int> boxWidths(double sigma) {
     return widths;
 }
 
-// One box blur of radius r along rows (step 1) or columns (step stride) of an 8-bit plane; the
-// plane is surrounded by zeros. Plain pointers: this runs over every pixel of a shadowed layer in
-// every frame, also in the unoptimised sanitizer builds that run the tests.
-void boxBlur(std::uint8_t* data, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step, int r,
-             std::vector<std::uint32_t>& prefixBuffer) {
-    prefixBuffer.assign(static_cast<std::size_t>(length) + 1, 0);
-    std::uint32_t* const prefix = prefixBuffer.data();
+// The quotient n / divisor, rounded down, by a multiplication: exact for n * divisor < 2^32
+// (n is at most 256 times the divisor here, and divisors stay below 4096).
+struct Divider {
+    explicit Divider(std::uint32_t divisor)
+        : multiplier(((std::uint64_t{1} << 32) + divisor - 1) / divisor) {}
+    std::uint32_t operator()(std::uint32_t n) const {
+        return static_cast<std::uint32_t>((n * multiplier) >> 32);
+    }
+    std::uint64_t multiplier;
+};
+
+// Widest box handled (Divider's bound); a wider blur is clamped to it.
+constexpr int kWidestBox = 4095;
+
+// One box blur of radius r along each row of an 8-bit plane (the plane surrounded by zeros): each
+// value becomes the rounded mean of the 2r + 1 values around it. `line` is scratch space.
+void boxBlurRows(std::uint8_t* data, int rows, int length, std::ptrdiff_t stride, int r,
+                 std::vector<std::uint8_t>& line) {
     const std::uint32_t width = static_cast<std::uint32_t>(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        std::uint8_t* const p = data + line * lineStep;
-        std::uint8_t* in = p;
-        for (int i = 0; i < length; ++i, in += step) {
-            prefix[i + 1] = prefix[i] + *in;
+    const Divider divide(width);
+    line.resize(static_cast<std::size_t>(length));
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* const p = data + row * stride;
+        std::copy(p, p + length, line.begin());
+        const std::uint8_t* const in = line.data();
+        std::uint32_t sum = 0;
+        for (int i = 0; i < std::min(r, length); ++i) {
+            sum += in[i];
         }
-        std::uint8_t* out = p;
-        for (int i = 0; i < length; ++i, out += step) {
-            const int from = i > r ? i - r : 0;
-            const int to = i + r + 1 < length ? i + r + 1 : length;
-            *out = static_cast<std::uint8_t>((prefix[to] - prefix[from] + width / 2) / width);
+        for (int i = 0; i < length; ++i) {
+            if (i + r < length) {
+                sum += in[i + r];
+            }
+            p[i] = static_cast<std::uint8_t>(divide(sum + width / 2));
+            if (i - r >= 0) {
+                sum -= in[i - r];
+            }
+        }
+    }
+}
+
+// The same down each column, a row at a time: running sums of every column side by side, so the
+// plane is read in the order it lies in memory. `copy` and `sums` are scratch space.
+void boxBlurColumns(std::uint8_t* data, int length, int columns, std::ptrdiff_t stride, int r,
+                    std::vector<std::uint8_t>& copy, std::vector<std::uint32_t>& sums) {
+    const std::uint32_t width = static_cast<std::uint32_t>(2 * r + 1);
+    const Divider divide(width);
+    copy.assign(data, data + static_cast<std::ptrdiff_t>(length - 1) * stride + columns);
+    const std::uint8_t* const in = copy.data();
+    sums.assign(static_cast<std::size_t>(columns), 0);
+    std::uint32_t* const sum = sums.data();
+    for (int row = 0; row < std::min(r, length); ++row) {
+        const std::uint8_t* const add = in + row * stride;
+        for (int x = 0; x < columns; ++x) {
+            sum[x] += add[x];
+        }
+    }
+    const std::uint32_t half = width / 2;
+    for (int row = 0; row < length; ++row) {
+        if (row + r < length) {
+            const std::uint8_t* const add = in + (row + r) * stride;
+            for (int x = 0; x < columns; ++x) {
+                sum[x] += add[x];
+            }
+        }
+        std::uint8_t* const out = data + row * stride;
+        for (int x = 0; x < columns; ++x) {
+            out[x] = static_cast<std::uint8_t>(divide(sum[x] + half));
+        }
+        if (row - r >= 0) {
+            const std::uint8_t* const drop = in + (row - r) * stride;
+            for (int x = 0; x < columns; ++x) {
+                sum[x] -= drop[x];
+            }
         }
     }
 }
 
 void gaussianBlur(std::uint8_t* data, int width, int height, int stride, double sigma) {
-    std::vector<std::uint32_t> prefix;
+    std::vector<std::uint8_t> line;
+    std::vector<std::uint32_t> sums;
     for (int boxWidth : boxWidths(sigma)) {
-        const int r = (boxWidth - 1) / 2;
-        if (r <= 0) {
+        const int r = std::min((boxWidth - 1) / 2, kWidestBox / 2);
+        if (r <= 0 || width <= 0 || height <= 0) {
             continue;
         }
-        boxBlur(data, height, width, stride, 1, r, prefix);
-        boxBlur(data, width, height, 1, stride, r, prefix);
+        boxBlurRows(data, height, width, stride, r, line);
+        boxBlurColumns(data, height, width, stride, r, line, sums);
     }
 }
 
 // Blurs one line of 8-bit values in place, as gaussianBlur does a plane.
 void gaussianBlurLine(std::vector<std::uint8_t>& line, double sigma) {
-    std::vector<std::uint32_t> prefix;
+    std::vector<std::uint8_t> scratch;
     for (int boxWidth : boxWidths(sigma)) {
-        const int r = (boxWidth - 1) / 2;
+        const int r = std::min((boxWidth - 1) / 2, kWidestBox / 2);
         if (r > 0) {
-            boxBlur(line.data(), 1, static_cast<int>(line.size()), 0, 1, r, prefix);
+            boxBlurRows(line.data(), 1, static_cast<int>(line.size()), 0, r, scratch);
         }
     }
 }
