@@ -55,6 +55,10 @@ void Renderer::drawLayer(Layer& layer) {
     if (culling_ && !layer.shown_.intersects(area_)) {
         return;
     }
+    if (clipping_ &&
+        !layer.presentedTransformToSuperlayer().apply(drawnExtent(layer)).intersects(context_->clipBoundingBox())) {
+        return;  // all of it outside the clip (a masking scroll view's far content)
+    }
     context_->save();
     context_->concat(layer.presentedTransformToSuperlayer());
     if (!context_->isSuspended()) {

@@ -42,7 +42,8 @@ private:
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
-    // drawContent without culling: every sublayer, whatever area is being redrawn.
+    // drawContent without culling by the areas the Compositor recorded: every sublayer that
+    // reaches the clip, whatever area is being redrawn.
     void drawContentWhole(Layer& layer);
     // The layer's content drawn, whole, into a bitmap of `resolution` pixels per device pixel whose
     // top left is its pixel (x, y); nothing without memory for it.
@@ -50,6 +51,8 @@ private:
 
     GraphicsContext* context_;
     bool culling_ = false;
+    // Sublayers whose drawing lies wholly outside the clip are skipped (drawing whole).
+    bool clipping_ = false;
     Rect area_;
 };
 

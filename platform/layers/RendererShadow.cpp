@@ -411,10 +411,14 @@ void Renderer::drawWithShadow(Layer& layer) {
 }
 
 void Renderer::drawContentWhole(Layer& layer) {
+    // Sublayers are skipped by where they draw against the clip instead of by the recorded areas.
     const bool culling = culling_;
+    const bool clipping = clipping_;
     culling_ = false;
+    clipping_ = true;
     drawContent(layer);
     culling_ = culling;
+    clipping_ = clipping;
 }
 
 SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution) {
