@@ -81,6 +81,7 @@ LayerRasters::Raster::Raster(Raster&& other) noexcept
       resolution(other.resolution),
       valid(std::exchange(other.valid, false)),
       dirty(std::move(other.dirty)),
+      opaqueBox(std::move(other.opaqueBox)),
       lastDrawn(other.lastDrawn),
       lastUsed(other.lastUsed),
       givenUp(other.givenUp) {}
@@ -101,6 +102,7 @@ LayerRasters::Raster& LayerRasters::Raster::operator=(Raster&& other) noexcept {
         resolution = other.resolution;
         valid = std::exchange(other.valid, false);
         dirty = std::move(other.dirty);
+        opaqueBox = std::move(other.opaqueBox);
         lastDrawn = other.lastDrawn;
         lastUsed = other.lastUsed;
         givenUp = other.givenUp;
@@ -144,6 +146,7 @@ LayerRasters::Raster* LayerRasters::obtain(Layer& layer) {
 bool LayerRasters::allocate(Raster& raster, int width, int height) {
     raster.valid = false;
     raster.dirty.clear();
+    raster.opaqueBox.reset();
     if (raster.surface) {
         cairo_surface_destroy(raster.surface);
         raster.surface = nullptr;
@@ -194,7 +197,16 @@ void LayerRasters::invalidate(const Layer& layer) {
     if (Raster* raster = find(layer)) {
         raster->valid = false;
         raster->dirty.clear();
+        raster->opaqueBox.reset();
     }
+}
+
+std::optional<Rect> LayerRasters::opaqueBox(const Layer& layer) {
+    const Raster* raster = find(layer);
+    if (!raster || !raster->valid || !raster->dirty.empty()) {
+        return std::nullopt;
+    }
+    return raster->opaqueBox;
 }
 
 void LayerRasters::sweep(const Layer& root, const std::function<bool(const Layer&)>& moving) {
@@ -245,6 +257,7 @@ std::size_t LayerRasters::spareBytes() const {
 void LayerRasters::release(Raster& raster) {
     raster.valid = false;
     raster.dirty.clear();
+    raster.opaqueBox.reset();
     if (raster.surface) {
         cairo_surface_destroy(raster.surface);
         raster.surface = nullptr;

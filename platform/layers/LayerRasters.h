@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
         // Areas of the layer's space where a sublayer repainted since the bitmap was drawn; they
         // are drawn again before the next use.
         std::vector<Rect> dirty;
+        // For a layer with a shadow: the box its drawing covers opaquely, clear around it, in the
+        // layer's space, when its pixels make one (a screen does).
+        std::optional<Rect> opaqueBox;
         std::uint64_t lastDrawn = 0;  // the frame the bitmap was last drawn whole in
         std::uint64_t lastUsed = 0;   // the frame it was last composited in
         // Drawn whole again right after it was: the subtree changes as it moves, so it is drawn as
@@ -81,6 +85,8 @@ public:
     bool allocate(Raster& raster, int width, int height);
     // The layer's subtree changed: its raster is out of date.
     void invalidate(const Layer& layer);
+    // The opaque box of the layer's raster, if it has one that is up to date.
+    std::optional<Rect> opaqueBox(const Layer& layer);
     // Once a frame, after the Compositor took in the changes: drops the rasters of layers that
     // are gone or left `root`'s tree, of resting layers (`moving` says no) those out of date, and
     // what exceeds the budget; counts the frame.

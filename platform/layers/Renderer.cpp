@@ -264,7 +264,7 @@ bool Renderer::rasterize(Layer& layer, double resolution) {
 
     drawIntoRaster(layer, raster, Rect::null());
     if (shadow) {
-        castShadowInRaster(layer, raster.surface, resolution);
+        castShadowInRaster(layer, raster);
     }
     cairo_surface_mark_dirty(raster.surface);
     raster.valid = true;

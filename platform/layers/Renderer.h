@@ -73,7 +73,7 @@ private:
     // The layer's subtree drawn into its raster, within `pixels` of it (all of it when null).
     void drawIntoRaster(Layer& layer, LayerRasters::Raster& raster, const Rect& pixels);
     // The layer's shadow laid under what its raster holds (drawn there by rasterize).
-    void castShadowInRaster(const Layer& layer, cairo_surface_t* raster, double resolution);
+    void castShadowInRaster(const Layer& layer, LayerRasters::Raster& raster);
 
     GraphicsContext* context_;
     LayerRasters* rasters_ = nullptr;

@@ -507,7 +507,16 @@ void Renderer::drawWithShadow(Layer& layer) {
 
     // Only content whose shadow or own pixels can reach the clip matters.
     const Rect reach = deviceClip(cr).insetBy(-(std::abs(offset.width) + pad), -(std::abs(offset.height) + pad));
-    const Rect extent = subtreeExtent(layer);
+    Rect extent = subtreeExtent(layer);
+    bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
+    if (!opaqueRectangle && isUpright(ctm) && rasters_) {
+        // A raster of the layer (drawn while it moved) that found its pixels to be an opaque box
+        // on clear ground, and is up to date: the box casts the shadow, whatever paints it.
+        if (const std::optional<Rect> box = rasters_->opaqueBox(layer)) {
+            extent = *box;
+            opaqueRectangle = true;
+        }
+    }
     const Rect content = ctm.apply(extent).intersection(reach);
     if (content.isEmpty()) {
         return;
@@ -523,7 +532,6 @@ void Renderer::drawWithShadow(Layer& layer) {
     int maskScale = 1;
     SurfacePtr drawn;  // the content drawn whole, painted above the shadow as it is
     SurfacePtr mask;
-    const bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
     if (opaqueRectangle) {
         mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
     } else if (sigma >= kHalfResolutionSigma) {
@@ -634,7 +642,7 @@ SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int he
 }
 
 
-void Renderer::castShadowInRaster(const Layer& layer, cairo_surface_t* raster, double resolution) {
+void Renderer::castShadowInRaster(const Layer& layer, LayerRasters::Raster& raster) {
     const Color& shadowColor = layer.presentedShadowColor();
     const double alpha =
         std::clamp(shadowColor.a, 0.0, 1.0) * std::clamp(layer.presentedShadowOpacity(), 0.0, 1.0);
@@ -643,20 +651,27 @@ void Renderer::castShadowInRaster(const Layer& layer, cairo_surface_t* raster, d
     };
     const ShadowPaint paint{component(shadowColor.r), component(shadowColor.g), component(shadowColor.b),
                             component(alpha)};
-    if (paint.alpha == 0) {
-        return;
-    }
-    const int width = cairo_image_surface_get_width(raster);
-    const int height = cairo_image_surface_get_height(raster);
-    const int stride = cairo_image_surface_get_stride(raster);
-    unsigned char* const data = cairo_image_surface_get_data(raster);
+    const int width = raster.width;
+    const int height = raster.height;
+    const int stride = cairo_image_surface_get_stride(raster.surface);
+    unsigned char* const data = cairo_image_surface_get_data(raster.surface);
     // In the raster's pixels: the layer's space scaled by the resolution.
+    const double resolution = raster.resolution;
     const double sigma = std::max(layer.presentedShadowRadius(), 0.0) / 2 * resolution;
     const Size offset = layer.presentedShadowOffset();
     const double dx = offset.width * resolution;
     const double dy = offset.height * resolution;
 
-    if (const std::optional<PixelBox> box = opaqueBox(data, width, height, stride)) {
+    const std::optional<PixelBox> box = opaqueBox(data, width, height, stride);
+    if (box) {
+        // Kept for the shadow of the layer at rest (drawWithShadow), in the layer's space.
+        raster.opaqueBox = Rect{(raster.x + box->left) / resolution, (raster.y + box->top) / resolution,
+                                (box->right - box->left) / resolution, (box->bottom - box->top) / resolution};
+    }
+    if (paint.alpha == 0) {
+        return;
+    }
+    if (box) {
         // The content is an opaque rectangle (most often a screen): the shadow is the blurred
         // rectangle, moved by the offset, the product of two blurred edge profiles, and shows only
         // around it, where the raster is clear.

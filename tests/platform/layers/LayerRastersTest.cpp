@@ -229,6 +229,38 @@ TEST_F(MovingSubtree, ItsShadowMovesWithIt) {
     EXPECT_LT(screenAt(2 * 35, 2 * 62).r, 0.9);  // under the panel's bottom edge
 }
 
+TEST_F(MovingSubtree, AtRestItsShadowIsTheBoxItsRasterFound) {
+    // The panel's paint is its owner's drawing, which does not tell whether it covers the panel:
+    // the raster's pixels do, and at rest the shadow is that box's, as for a background.
+    auto painted = painter.make({10, 10, 50, 50});
+    painted->setShadowOpacity(0.5);
+    painted->setShadowRadius(4);
+    painted->setShadowOffset({0, 3});
+    root->addSublayer(painted);
+    env_.runUntilIdle();
+    BasicAnimation animation("position");
+    animation.setFromValue(AnimatableValue(Point{35, 35}));
+    animation.setToValue(AnimatableValue(Point{45, 45}));
+    animation.setDuration(1);
+    painted->addAnimation(animation, "slide");
+    env_.runFor(0.5);
+    const int drawn = draws[painted.get()];
+    env_.runFor(1.0);
+    EXPECT_EQ(compositor->rasters().size(), 1u);
+    // Drawn straight once, with the box's shadow, rather than drawn again to read its alpha.
+    EXPECT_EQ(draws[painted.get()], drawn + 1);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), 4);
+
+    // A repaint that leaves part of it clear: the box no longer holds, the alpha casts the shadow.
+    painter.draw = [](Layer& layer, GraphicsContext& context, const Rect&) {
+        context.setFillColor(Color::blue());
+        context.fillRect({0, 0, layer.bounds().size.width, layer.bounds().size.height / 2});
+    };
+    painted->setNeedsDisplay();
+    env_.runFor(0.1);
+    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+}
+
 TEST_F(MovingSubtree, ItFadesAsAWhole) {
     bar->setFrame({0, 0, 50, 50});  // over the dot: a faded panel must not show the dot through it
     env_.runUntilIdle();
