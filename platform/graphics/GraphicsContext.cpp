@@ -22,9 +22,14 @@ bool isUsable(const cairo_matrix_t& m) {
     return det != 0 && std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0);
 }
 
-// Whether the matrix moves pixels by whole pixels only (a bitmap drawn with it is copied as is).
-bool isPixelTranslation(const cairo_matrix_t& m) {
-    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) && m.y0 == std::round(m.y0);
+// Whether the matrix maps pixels onto pixels: no scale or turn, a whole-pixel shift (Cairo reads
+// such a bitmap without filtering).
+bool isPixelAligned(const cairo_matrix_t& m) {
+    constexpr double tolerance = 1e-9;
+    constexpr double shiftTolerance = 1.0 / 512;
+    return std::abs(m.xx - 1) < tolerance && std::abs(m.yy - 1) < tolerance && std::abs(m.xy) < tolerance &&
+           std::abs(m.yx) < tolerance && std::abs(m.x0 - std::round(m.x0)) < shiftTolerance &&
+           std::abs(m.y0 - std::round(m.y0)) < shiftTolerance;
 }
 
 // Where a bitmap of `width` x `height` pixels drawn through `m` lands in device space, when that
@@ -356,6 +361,14 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     int width = 0;
     int height = 0;
     cairo_surface_t* source = image.surfaceForScale(drawnScale, width, height);
+    // Pixman blends a resampled bitmap with an alpha by a fast path from ARGB pixels only: from the
+    // opaque twin (RGB24) it takes the generic path, several times slower (a full-screen picture
+    // fading while it grows). A faded image that is resampled reads its own ARGB bitmap, the same
+    // pixels; one drawn pixel for pixel keeps the twin, which blends faster then.
+    if (state().alpha < 1 && source == image.drawingSurface() && source != image.surface() &&
+        !isPixelAligned(result)) {
+        source = image.surface();
+    }
     cairo_matrix_t toReduced;
     cairo_matrix_init_scale(&toReduced, static_cast<double>(image.pixelWidth()) / width,
                             static_cast<double>(image.pixelHeight()) / height);
@@ -375,12 +388,6 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
         cairo_new_path(cr_);
         cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
     } else {
-        // Pixman blends a scaled bitmap with an alpha through a fast path for ARGB sources only;
-        // an opaque bitmap's RGB24 alias (copied, not blended, at full alpha) would take its
-        // general path, several times slower. The ARGB bitmap holds the same pixels.
-        if (state().alpha < 1 && source == image.drawingSurface() && !isPixelTranslation(result)) {
-            source = image.surface();
-        }
         cairo_set_matrix(cr_, &result);
         cairo_set_source_surface(cr_, source, 0, 0);
         // Pad rather than fade at the edges when the bitmap is scaled up.

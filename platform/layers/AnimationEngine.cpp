@@ -462,6 +462,21 @@ bool AnimationEngine::hasAnimations(const Layer& layer) const {
     return state && !state->animations.empty();
 }
 
+bool AnimationEngine::movesAsAWhole(const Layer& layer) const {
+    const LayerState* state = stateOf(layer);
+    if (!state) {
+        return false;
+    }
+    const bool moving = std::any_of(state->animations.begin(), state->animations.end(), [](const Running& running) {
+        return running.started && !running.finished && std::isfinite(running.end);
+    });
+    // A value shown as it is set (a view animation from a bounds to the same bounds) changes
+    // nothing either.
+    return moving && std::all_of(state->shown.begin(), state->shown.end(), [&layer](const auto& shown) {
+               return Layer::movesAsAWhole(shown.first) || layer.modelValueForKey(shown.first) == shown.second;
+           });
+}
+
 std::size_t AnimationEngine::animationCount() const {
     std::size_t count = 0;
     for (const auto& state : layers_) {

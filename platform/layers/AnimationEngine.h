@@ -84,6 +84,12 @@ public:
     // Keys in the order the animations were added.
     std::vector<std::string> animationKeys(const Layer& layer) const;
     bool hasAnimations(const Layer& layer) const;
+    // Whether the layer is on its way somewhere as a whole: an animation on it has begun and has
+    // yet to end (one that repeats forever never comes to rest and does not count), and every value
+    // the animations show on it moves, turns, scales or fades it (Layer::movesAsAWhole) or is the
+    // model value itself. Its subtree can then be drawn once and composited frame after frame
+    // (LayerRasters).
+    bool movesAsAWhole(const Layer& layer) const;
 
     // The value at a key path ("opacity", "transform.rotation.z") as the animations make it at
     // this instant; the model value where none runs. Nothing for an unknown key.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kit {
 
@@ -18,6 +19,15 @@ namespace {
 
 // Beyond this many separate areas a frame redraws their bounding box instead.
 constexpr std::size_t kMaxAreas = 16;
+
+// The memory kept for the bitmaps of the next moving subtrees, in screens: a side menu slides its
+// content and fades its menu in at once.
+constexpr double kSpareRasterScreens = 3;
+
+std::size_t spareRasterBytes(Size screenSize, double scale) {
+    const double pixels = std::ceil(screenSize.width * scale) * std::ceil(screenSize.height * scale);
+    return std::isfinite(pixels) && pixels > 0 ? static_cast<std::size_t>(pixels * 4 * kSpareRasterScreens) : 0;
+}
 
 long long area(const Compositor::PixelRect& r) {
     return static_cast<long long>(r.width) * r.height;
@@ -44,7 +54,8 @@ Compositor::Compositor(std::shared_ptr<Layer> root, Size screenSize, double scal
       screenSize_(screenSize),
       scale_(scale),
       bitmap_(screenSize, scale),
-      surface_(cairo_get_target(bitmap_.context().cairo())) {}
+      surface_(cairo_get_target(bitmap_.context().cairo())),
+      rasters_(spareRasterBytes(screenSize, scale)) {}
 
 Compositor::~Compositor() {
     detach();
@@ -117,6 +128,10 @@ bool Compositor::renderFrame() {
             fullRedraw_ = false;
         }
     }
+    if (!rasters_.empty()) {
+        // Layers that came to rest are drawn as ever again; their rasters wait for the next move.
+        rasters_.sweep(*root, [&animations](const Layer& layer) { return animations.movesAsAWhole(layer); });
+    }
     const std::vector<PixelRect> areas = pixelAreas(damage_);
     damage_.clear();
     if (!areas.empty()) {
@@ -145,7 +160,42 @@ bool Compositor::renderFrame() {
     return !areas.empty();
 }
 
-void Compositor::collectDamage(Layer& layer, const AffineTransform& parentToScreen, const Rect& clip, bool covered) {
+void Compositor::noteRasterChange(const Layer& layer, const RasterScope& scope, const Rect& area, bool shown) {
+    LayerRasters::Raster& raster = *scope.raster;
+    // A plain layer that repaints where it stands (a picture's next frame) is drawn again in its
+    // area, or not at all when what shows did not change: its own drawing was nothing and still is
+    // (a highlighted button without a background), it showed neither before nor now, or it appeared
+    // or went without drawing anything. What else changed may have drawn somewhere the raster does
+    // not tell (a subclass's own drawing, a place before a move), or changed the shadow of a layer
+    // above it: the raster is drawn again whole.
+    const bool repaint = !layer.placeChanged_ && !scope.shadowAbove && typeid(layer) == typeid(Layer);
+    bool redraw = !repaint;
+    if (repaint) {
+        const bool ownDrawing = layer.contentChanged_ && (layer.drewSomething_ || Renderer::ownPaints(layer) > 0);
+        redraw = (ownDrawing && (shown || layer.visibilityChanged_)) ||
+                 (layer.visibilityChanged_ && !Renderer::drawsNothing(layer));
+    }
+    if (!redraw) {
+        return;
+    }
+    if (repaint && raster.valid) {
+        const Rect inRaster = scope.clip ? area.intersection(*scope.clip) : area;
+        if (!inRaster.isNull() && !inRaster.isEmpty()) {
+            raster.dirty.push_back(inRaster);
+        }
+    } else {
+        raster.valid = false;
+        raster.dirty.clear();
+    }
+    // A raster around this one drew it in too.
+    for (const RasterScope* outer = scope.outer; outer; outer = outer->outer) {
+        outer->raster->valid = false;
+        outer->raster->dirty.clear();
+    }
+}
+
+void Compositor::collectDamage(Layer& layer, const AffineTransform& parentToScreen, const Rect& clip, bool covered,
+                               const RasterScope* scope) {
     const bool changed = layer.changed_;
     if (!covered && !changed && !layer.descendantChanged_) {
         return;  // nothing below moved: the recorded areas still hold
@@ -161,9 +211,43 @@ void Compositor::collectDamage(Layer& layer, const AffineTransform& parentToScre
         !visible ? Rect::null()
         : layer.masksToBounds() ? clip.intersection(toScreen.apply(layer.presentedBounds().standardized()))
                                 : clip;
+    // Rasters: a layer drawn from one opens a scope for the changes below it; a change of what it
+    // draws itself, or of a sublayer gone anywhere below, puts the whole raster out of date.
+    std::optional<RasterScope> inner;
+    if (!rasters_.empty()) {
+        if (scope) {
+            const AffineTransform toScope = layer.presentedTransformToSuperlayer().concat(scope->parentToScope);
+            if (changed || layer.contentChanged_) {
+                // Where it draws (or drew, if it just went), as far as its ancestors show it.
+                const bool shownHere = scope->shownAbove && visible;
+                const Rect area = scope->shownAbove ? toScope.apply(Renderer::drawnExtent(layer)) : Rect::null();
+                if (!changed) {
+                    layer.placeChanged_ = true;  // a sublayer left: where it stood is not known here
+                }
+                noteRasterChange(layer, *scope, area, shownHere);
+            }
+            inner = *scope;
+            inner->parentToScope = toScope;
+            if (layer.masksToBounds()) {
+                const Rect bounds = toScope.apply(layer.presentedBounds().standardized());
+                inner->clip = inner->clip ? inner->clip->intersection(bounds) : bounds;
+            }
+            inner->shownAbove = scope->shownAbove && visible;
+            inner->shadowAbove = scope->shadowAbove || layer.presentedHasShadow();
+        }
+        if (LayerRasters::Raster* raster = rasters_.find(layer)) {
+            if (layer.contentChanged_) {
+                rasters_.invalidate(layer);
+            }
+            RasterScope own;
+            own.raster = raster;
+            own.outer = scope;
+            inner = own;
+        }
+    }
     Rect shown = Rect::null();
     for (const auto& sublayer : layer.sublayers_) {
-        collectDamage(*sublayer, toScreen, sublayerClip, covered || changed);
+        collectDamage(*sublayer, toScreen, sublayerClip, covered || changed, inner ? &*inner : nullptr);
         shown = shown.unionWith(sublayer->shown_);
     }
     if (visible) {
@@ -178,6 +262,9 @@ void Compositor::collectDamage(Layer& layer, const AffineTransform& parentToScre
     }
     layer.shown_ = shown;
     layer.changed_ = false;
+    layer.contentChanged_ = false;
+    layer.placeChanged_ = false;
+    layer.visibilityChanged_ = false;
     layer.descendantChanged_ = false;
     if (damageHere && !shown.isNull()) {
         damage_.push_back(shown);
@@ -249,7 +336,7 @@ void Compositor::draw(const std::vector<PixelRect>& areas) {
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_paint(cr);
         cairo_restore(cr);
-        Renderer(context).renderScreenArea(*root_, points);
+        Renderer(context, &rasters_).renderScreenArea(*root_, points);
         context.restore();
     }
     cairo_surface_flush(surface());

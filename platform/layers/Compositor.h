@@ -5,11 +5,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/layers/LayerRasters.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -23,7 +25,9 @@ class RunLoop;
 // every pass of the run loop: layout of the marked views, then, only if something changed,
 // drawing of the changed areas. A changed layer is redrawn with its subtree where it was shown
 // and where it shows now; the rest of the screen keeps its pixels, and subtrees outside the
-// redrawn areas are not visited. Main thread only.
+// redrawn areas are not visited. A layer that moves as a whole (an animation slides, scales or
+// fades it) is composited from a bitmap of its subtree while nothing in the subtree changes
+// (LayerRasters). Main thread only.
 class Compositor {
 public:
     // An area of the bitmap in whole pixels.
@@ -81,9 +85,25 @@ public:
     // For tests and measurements: frames that redrew something, and what the last one redrew.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     const std::vector<PixelRect>& lastRedrawnAreas() const { return lastAreas_; }
+    // For tests: the bitmaps of moving subtrees held now.
+    const LayerRasters& rasters() const { return rasters_; }
 
 private:
-    void collectDamage(Layer& layer, const AffineTransform& parentToScreen, const Rect& clip, bool covered);
+    // Inside the subtree of a layer drawn from a raster: where a change below goes (areas of that
+    // layer's space to draw again in the raster, or the raster out of date as a whole).
+    struct RasterScope {
+        LayerRasters::Raster* raster = nullptr;
+        AffineTransform parentToScope;  // the current layer's superlayer to the rastered layer's space
+        std::optional<Rect> clip;       // the masks on the way down, in that space
+        bool shownAbove = true;         // no layer on the way down is hidden or transparent
+        bool shadowAbove = false;       // one on the way down casts a shadow
+        const RasterScope* outer = nullptr;
+    };
+    void collectDamage(Layer& layer, const AffineTransform& parentToScreen, const Rect& clip, bool covered,
+                       const RasterScope* scope = nullptr);
+    // What a change of `layer` (inside `scope`, where the layer draws `area` now) does to the
+    // rasters around it.
+    static void noteRasterChange(const Layer& layer, const RasterScope& scope, const Rect& area, bool shown);
     std::vector<PixelRect> pixelAreas(const std::vector<Rect>& damage) const;
     void draw(const std::vector<PixelRect>& areas);
 
@@ -101,6 +121,7 @@ private:
     bool inFrame_ = false;
     std::uint64_t framesDrawn_ = 0;
     std::vector<PixelRect> lastAreas_;
+    LayerRasters rasters_;
 };
 
 }  // namespace kit

@@ -114,7 +114,9 @@ void Layer::setFrame(const Rect& frame) {
 void Layer::setHidden(bool hidden) {
     if (hidden_ != hidden) {
         hidden_ = hidden;
-        setNeedsDisplay();
+        visibilityChanged_ = true;  // what it draws stays as it is
+        raise(changed_);
+        propagateChange();
     }
 }
 
@@ -127,6 +129,7 @@ void Layer::setOpacity(double opacity) {
 void Layer::setMasksToBounds(bool masks) {
     if (masksToBounds_ != masks) {
         masksToBounds_ = masks;
+        placeChanged_ = true;
         setNeedsDisplay();
     }
 }
@@ -229,6 +232,8 @@ void Layer::attach(std::shared_ptr<Layer> layer, std::size_t index) {
     // Areas it collected as a root are in a space it no longer draws in.
     added.removedAreas_.clear();
     added.changed_ = true;
+    added.contentChanged_ = true;
+    added.placeChanged_ = true;
     added.propagateChange();
     added.setNeedsLayout();
     setNeedsLayout();
@@ -248,6 +253,10 @@ void Layer::detach(Layer& layer) {
         root.removedAreas_.push_back(layer.shown_);
         layer.shown_ = Rect::null();
     }
+    // What this layer's subtree draws changed: the Compositor comes by to hear it.
+    contentChanged_ = true;
+    raise(descendantChanged_);
+    propagateChange();
     sublayers_.erase(it);
     layer.superlayer_ = nullptr;
     setNeedsLayout();
@@ -328,8 +337,36 @@ Rect Layer::convertRectFromLayer(const Rect& rect, const Layer* layer) const {
 // Drawing.
 
 void Layer::setNeedsDisplay() {
+    contentChanged_ = true;
     raise(changed_);
     propagateChange();
+}
+
+void Layer::noteChange(std::string_view key, bool shows) {
+    if (!shows) {
+        // The value shown stays (an animation from a bounds to the same bounds ended): the frame
+        // is drawn again, as before, but nothing the layer draws changed.
+        raise(changed_);
+        propagateChange();
+        return;
+    }
+    if (!movesAsAWhole(key)) {
+        contentChanged_ = true;
+    }
+    if (key == "bounds" || key == "position" || key == "anchorPoint" || key == "transform" || key == "zPosition" ||
+        key.starts_with("shadow")) {
+        placeChanged_ = true;
+    }
+    if (key == "opacity") {
+        visibilityChanged_ = true;
+    }
+    raise(changed_);
+    propagateChange();
+}
+
+bool Layer::movesAsAWhole(std::string_view key) {
+    return key == "position" || key == "anchorPoint" || key == "transform" || key == "zPosition" ||
+           key == "opacity";
 }
 
 void Layer::propagateChange() {
@@ -473,18 +510,25 @@ std::optional<AnimatableValue> Layer::presentationValueForKey(std::string_view k
 
 bool Layer::setPresentationValueForKey(std::string_view key, const AnimatableValue& value) {
     AnimatablePropertyBase* property = animatableProperty(key);
-    if (!property || !property->setPresentationValue(value)) {
+    if (!property) {
         return false;
     }
-    setNeedsDisplay();
+    const AnimatableValue before = property->presentedValue();
+    if (!property->setPresentationValue(value)) {
+        return false;
+    }
+    noteChange(key, !(before == value));
     return true;
 }
 
 void Layer::clearPresentationValueForKey(std::string_view key) {
     AnimatablePropertyBase* property = animatableProperty(key);
-    if (property && property->clearPresentationValue()) {
-        setNeedsDisplay();
+    if (!property || !property->hasPresentationValue()) {
+        return;
     }
+    const AnimatableValue before = property->presentedValue();
+    property->clearPresentationValue();
+    noteChange(key, !(before == property->presentedValue()));
 }
 
 // Animations.

@@ -179,6 +179,11 @@ public:
     AffineTransform presentedTransformToSuperlayer() const;
     // Whether the shadow shows.
     bool presentedHasShadow() const;
+
+    // Whether a change of the property `key` only moves, turns, scales or fades the layer as a
+    // whole ("position", "anchorPoint", "transform", "zPosition", "opacity"): what its subtree
+    // draws in its own space stays as it was.
+    static bool movesAsAWhole(std::string_view key);
     // Where the layer's own drawing (not its sublayers') may reach, in its own coordinates,
     // shadow excluded.
     virtual Rect presentedContentExtent() const;
@@ -199,7 +204,7 @@ protected:
         if (!property.setModel(value)) {
             return false;
         }
-        setNeedsDisplay();
+        noteChange(key);
         return true;
     }
 
@@ -209,6 +214,9 @@ private:
     friend class Renderer;
 
     void willChangeValueForKey(std::string_view key);
+    // Marks the layer for the next frame after a change of the property `key` (one that leaves
+    // the value shown as it was when `shows` is false).
+    void noteChange(std::string_view key, bool shows = true);
 
     void attach(std::shared_ptr<Layer> layer, std::size_t index);
     // Detaches a sublayer (present in sublayers_) and records where it was shown.
@@ -253,6 +261,20 @@ private:
     // areas of subtrees removed since the last frame.
     bool changed_ = true;
     bool descendantChanged_ = false;
+    // Set with changed_ unless every change since the last frame only moved or faded the layer as
+    // a whole (movesAsAWhole), and when a sublayer leaves: what the layer draws in its own space
+    // may differ, so a bitmap of its subtree (LayerRasters) is out of date.
+    bool contentChanged_ = true;
+    // Set with changed_ when the layer may draw somewhere else than before: its geometry, its
+    // order among its siblings or its shadow's reach changed, or it was added. Otherwise a change
+    // repaints it where it stands.
+    bool placeChanged_ = true;
+    // Set with changed_ when whether or how strongly it shows changed (hidden, opacity).
+    bool visibilityChanged_ = false;
+    // Set by the Renderer each time it draws the layer: whether it made a paint of its own
+    // (background, contents, drawing, border). A repaint of a layer that made none, and makes none,
+    // changes nothing.
+    bool drewSomething_ = false;
     // Set once the Compositor has taken the layer in: from then on a layer on its own animates
     // its changes implicitly.
     bool committed_ = false;

@@ -2,12 +2,17 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
+#include "platform/layers/AnimationEngine.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerRasters.h"
 #include "platform/layers/OpaqueCover.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kit {
@@ -72,12 +77,215 @@ void Renderer::drawLayer(Layer& layer) {
     if (culling_ && !layer.shown_.intersects(area_)) {
         return;
     }
+    if (clipping_ &&
+        !layer.presentedTransformToSuperlayer().apply(drawnExtent(layer)).intersects(context_->clipBoundingBox())) {
+        return;  // all of it outside the clip (a masking scroll view's far content)
+    }
+    const AffineTransform outer = context_->ctm();
     context_->save();
     context_->concat(layer.presentedTransformToSuperlayer());
-    if (!context_->isSuspended()) {
+    if (!context_->isSuspended() && !(rasters_ && drawRasterized(layer, outer))) {
         drawBody(layer);
     }
     context_->restore();
+}
+
+namespace {
+
+// Bitmaps larger than this many pixels are not made: the subtree is drawn as ever.
+constexpr long long kMostRasterPixels = 4096LL * 4096;
+// A raster that has to be drawn whole again within this many frames of the last time is given
+// up until the layer rests: drawing it costs more than drawing the subtree straight.
+constexpr std::uint64_t kFewestFramesPerRaster = 4;
+
+// Whether a raster spares any drawing: the layer has a subtree or a shadow, not only a paint of
+// its own.
+bool worthRasterizing(const Layer& layer) {
+    if (layer.presentedHasShadow()) {
+        return true;
+    }
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](const auto& sublayer) { return isShown(*sublayer); });
+}
+
+}  // namespace
+
+bool Renderer::drawRasterized(Layer& layer, const AffineTransform& outer) {
+    if (!AnimationEngine::shared().movesAsAWhole(layer) || !worthRasterizing(layer)) {
+        return false;
+    }
+    LayerRasters::Raster* raster = rasters_->obtain(layer);
+    if (!raster || raster->givenUp) {
+        return false;
+    }
+    // The bitmap has the resolution of the superlayer's space on the screen, the layer's rest.
+    const double resolution = std::sqrt(std::abs(outer.determinant()));
+    if (raster->valid && raster->resolution == resolution && !raster->dirty.empty() && !refreshRaster(layer)) {
+        raster->valid = false;
+    }
+    if (!raster->valid || raster->resolution != resolution) {
+        if (raster->surface && raster->lastDrawn + kFewestFramesPerRaster > rasters_->frame()) {
+            raster->givenUp = true;  // out of date again soon: the subtree changes as it moves
+            return false;
+        }
+        if (!rasterize(layer, resolution)) {
+            raster->givenUp = true;
+            return false;
+        }
+    }
+    raster->lastUsed = rasters_->frame();
+
+    // Bitmap pixel (u, v) is the layer's point ((u + x) / resolution, (v + y) / resolution).
+    const AffineTransform toDevice = AffineTransform::translation(raster->x, raster->y)
+                                         .concat(AffineTransform::scale(1 / resolution, 1 / resolution))
+                                         .concat(context_->ctm());
+    const double opacity = clampedOpacity(layer) * context_->alpha();
+    cairo_t* cr = context_->cairo();
+    cairo_save(cr);
+    const cairo_matrix_t m{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty};
+    cairo_set_matrix(cr, &m);
+    cairo_set_source_surface(cr, raster->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, raster->width, raster->height);
+    if (opacity >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_restore(cr);
+    return true;
+}
+
+namespace {
+
+// Whether every pixel of the box is opaque.
+bool isOpaque(cairo_surface_t* surface, int x0, int y0, int x1, int y1) {
+    const unsigned char* const data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::uint32_t all = 0xffffffff;
+    for (int y = y0; y < y1; ++y) {
+        const auto* const row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = x0; x < x1; ++x) {
+            all &= row[x];
+        }
+    }
+    return (all >> 24) == 0xff;
+}
+
+}  // namespace
+
+bool Renderer::refreshRaster(Layer& layer) {
+    LayerRasters::Raster& raster = *rasters_->find(layer);
+    const std::vector<Rect> dirty = std::move(raster.dirty);
+    raster.dirty.clear();
+    const double resolution = raster.resolution;
+    const bool shadow = layer.presentedHasShadow();
+    for (const Rect& area : dirty) {
+        if (area.isNull() || area.isEmpty()) {
+            continue;
+        }
+        // Whole pixels, a pixel more on each side for the edges' smoothing (within the raster).
+        double x0 = std::floor(area.minX() * resolution) - raster.x;
+        double y0 = std::floor(area.minY() * resolution) - raster.y;
+        double x1 = std::ceil(area.maxX() * resolution) - raster.x;
+        double y1 = std::ceil(area.maxY() * resolution) - raster.y;
+        const bool outside = x0 < 0 || y0 < 0 || x1 > raster.width || y1 > raster.height;
+        x0 = std::max(x0 - 1, 0.0);
+        y0 = std::max(y0 - 1, 0.0);
+        x1 = std::min(x1 + 1, static_cast<double>(raster.width));
+        y1 = std::min(y1 + 1, static_cast<double>(raster.height));
+        if (outside) {
+            return false;  // the subtree grew out of its raster
+        }
+        const int left = static_cast<int>(x0);
+        const int top = static_cast<int>(y0);
+        const int right = static_cast<int>(x1);
+        const int bottom = static_cast<int>(y1);
+        // The shadow was cast by the alpha of the content: a change where the content covers
+        // everything, before and after, leaves it as it is.
+        if (shadow && !isOpaque(raster.surface, left, top, right, bottom)) {
+            return false;
+        }
+        cairo_surface_flush(raster.surface);
+        unsigned char* const data = cairo_image_surface_get_data(raster.surface);
+        const int stride = cairo_image_surface_get_stride(raster.surface);
+        for (int y = top; y < bottom; ++y) {
+            std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(left) * 4, 0,
+                        static_cast<std::size_t>(right - left) * 4);
+        }
+        cairo_surface_mark_dirty(raster.surface);
+        drawIntoRaster(layer, raster, Rect{x0, y0, x1 - x0, y1 - y0});
+        if (shadow && !isOpaque(raster.surface, left, top, right, bottom)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::drawIntoRaster(Layer& layer, LayerRasters::Raster& raster, const Rect& pixels) {
+    cairo_t* sub = cairo_create(raster.surface);
+    if (!pixels.isNull()) {
+        cairo_rectangle(sub, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
+        cairo_clip(sub);
+    }
+    const double resolution = raster.resolution;
+    const cairo_matrix_t m{resolution, 0, 0, resolution, static_cast<double>(-raster.x),
+                           static_cast<double>(-raster.y)};
+    cairo_set_matrix(sub, &m);
+    GraphicsContext subContext(sub);
+    cairo_destroy(sub);
+    // The whole subtree (but what lies outside the clip), with no rasters of its own.
+    GraphicsContext* const outerContext = context_;
+    LayerRasters* const rasters = rasters_;
+    const bool culling = culling_;
+    const bool clipping = clipping_;
+    context_ = &subContext;
+    rasters_ = nullptr;
+    culling_ = false;
+    clipping_ = true;
+    drawContent(layer);
+    clipping_ = clipping;
+    context_ = outerContext;
+    rasters_ = rasters;
+    culling_ = culling;
+    cairo_surface_flush(raster.surface);
+}
+
+bool Renderer::rasterize(Layer& layer, double resolution) {
+    LayerRasters::Raster& raster = *rasters_->find(layer);
+    raster.valid = false;
+    const bool shadow = layer.presentedHasShadow();
+    const Rect extent = shadow ? drawnExtent(layer) : subtreeExtent(layer);
+    if (extent.isNull() || extent.isEmpty() || !(resolution > 0) || !std::isfinite(resolution)) {
+        return false;
+    }
+    const double x0 = std::floor(extent.minX() * resolution);
+    const double y0 = std::floor(extent.minY() * resolution);
+    const double x1 = std::ceil(extent.maxX() * resolution);
+    const double y1 = std::ceil(extent.maxY() * resolution);
+    if (!(x1 - x0 > 0) || !(y1 - y0 > 0) || (x1 - x0) * (y1 - y0) > static_cast<double>(kMostRasterPixels) ||
+        std::abs(x0) > 1e9 || std::abs(y0) > 1e9) {
+        return false;
+    }
+    const int width = static_cast<int>(x1 - x0);
+    const int height = static_cast<int>(y1 - y0);
+    if (!rasters_->allocate(raster, width, height)) {
+        return false;
+    }
+    raster.x = static_cast<int>(x0);
+    raster.y = static_cast<int>(y0);
+    raster.resolution = resolution;
+    raster.lastDrawn = rasters_->frame();
+
+    drawIntoRaster(layer, raster, Rect::null());
+    if (shadow) {
+        castShadowInRaster(layer, raster);
+    }
+    cairo_surface_mark_dirty(raster.surface);
+    raster.valid = true;
+    return true;
 }
 
 // Whether everything the layer shows is one paint (its background, its contents or its drawing),
@@ -124,6 +332,7 @@ void Renderer::drawBody(Layer& layer) {
 }
 
 void Renderer::drawContent(Layer& layer) {
+    layer.drewSomething_ = ownPaints(layer) > 0;
     GraphicsContext& ctx = *context_;
     const Rect bounds = layer.presentedBounds().standardized();
     const double radius = std::max(layer.presentedCornerRadius(), 0.0);
@@ -202,6 +411,20 @@ void Renderer::drawSublayers(Layer& layer) {
     for (auto it = first; it != ordered.end(); ++it) {
         drawLayer(**it);
     }
+}
+
+int Renderer::ownPaints(const Layer& layer) {
+    const bool border = layer.presentedBorderWidth() > 0 && !layer.presentedBorderColor().isClear();
+    return (layer.presentedBackgroundColor().isClear() ? 0 : 1) + (layer.contents() ? 1 : 0) + (border ? 1 : 0) +
+           layer.drawingPaints();
+}
+
+bool Renderer::drawsNothing(const Layer& layer) {
+    if (ownPaints(layer) > 0 || layer.presentedHasShadow()) {
+        return false;
+    }
+    return std::all_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](const auto& sublayer) { return !isShown(*sublayer) || drawsNothing(*sublayer); });
 }
 
 Rect Renderer::drawnExtent(const Layer& layer) {

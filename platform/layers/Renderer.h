@@ -2,9 +2,11 @@
 
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/SurfacePtr.h"
+#include "platform/layers/LayerRasters.h"
 
 namespace kit {
 
+struct AffineTransform;
 class GraphicsContext;
 class Layer;
 
@@ -15,9 +17,15 @@ class Layer;
 // opacity. Hidden and fully transparent subtrees are skipped.
 //
 // Views never draw on their own: a view's draw() is called from here.
+//
+// With rasters (the Compositor's), renderScreenArea draws a layer that moves as a whole
+// (AnimationEngine::movesAsAWhole) and has a subtree or a shadow from a bitmap of its subtree and
+// shadow in its own space, drawn once while nothing in it changes (LayerRasters), composited with
+// the layer's presented transform and opacity.
 class Renderer {
 public:
-    explicit Renderer(GraphicsContext& context) : context_(&context) {}
+    explicit Renderer(GraphicsContext& context, LayerRasters* rasters = nullptr)
+        : context_(&context), rasters_(rasters) {}
 
     // The layer and its sublayers in the layer's own coordinate space (the context's user space
     // is the layer's space).
@@ -32,6 +40,12 @@ public:
     static Rect subtreeExtent(const Layer& layer);
     // The same with the shadow.
     static Rect drawnExtent(const Layer& layer);
+    // The paints the layer makes itself: background, contents, drawing (LayerDelegate::
+    // drawingPaints) and border.
+    static int ownPaints(const Layer& layer);
+    // Whether the layer, shown, would draw nothing at all: no paint of its own, no shadow and none
+    // in its shown sublayers.
+    static bool drawsNothing(const Layer& layer);
 
 private:
     static bool paintsOnce(const Layer& layer);
@@ -42,14 +56,30 @@ private:
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
-    // drawContent without culling: every sublayer, whatever area is being redrawn.
+    // drawContent without culling by the areas the Compositor recorded: every sublayer that
+    // reaches the clip, whatever area is being redrawn.
     void drawContentWhole(Layer& layer);
     // The layer's content drawn, whole, into a bitmap of `resolution` pixels per device pixel whose
     // top left is its pixel (x, y); nothing without memory for it.
     SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution);
 
+    // In the layer's space: the layer drawn from its raster (made or brought up to date first), if
+    // it moves as a whole; false to draw it as ever. `outer` is the CTM of the superlayer's space.
+    bool drawRasterized(Layer& layer, const AffineTransform& outer);
+    // Draws the layer's subtree into its raster at `resolution` bitmap pixels per point.
+    bool rasterize(Layer& layer, double resolution);
+    // Draws the raster's dirty areas again; false when the raster has to be drawn whole.
+    bool refreshRaster(Layer& layer);
+    // The layer's subtree drawn into its raster, within `pixels` of it (all of it when null).
+    void drawIntoRaster(Layer& layer, LayerRasters::Raster& raster, const Rect& pixels);
+    // The layer's shadow laid under what its raster holds (drawn there by rasterize).
+    void castShadowInRaster(const Layer& layer, LayerRasters::Raster& raster);
+
     GraphicsContext* context_;
+    LayerRasters* rasters_ = nullptr;
     bool culling_ = false;
+    // Sublayers whose drawing lies wholly outside the clip are skipped (drawing whole).
+    bool clipping_ = false;
     Rect area_;
 };
 

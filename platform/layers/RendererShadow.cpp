@@ -4,6 +4,10 @@
 // colour), the alpha is that rectangle: its blur is the product of two blurred edge profiles, and
 // the layer is drawn straight into the context, so no offscreen drawing or two-dimensional blur
 // is needed in every frame. Otherwise a wide blur works at half resolution.
+//
+// A layer drawn from a raster (LayerRasters) has its shadow laid under its content in the raster
+// once, read from the raster's own pixels: when they are an opaque box on clear ground (a screen
+// that slides) the shadow is that box's, found without any blur of a plane.
 
 #include "platform/layers/Renderer.h"
 
@@ -41,48 +45,104 @@ std::vector<int> boxWidths(double sigma) {
     return widths;
 }
 
-// One box blur of radius r along rows (step 1) or columns (step stride) of an 8-bit plane; the
-// plane is surrounded by zeros. Plain pointers: this runs over every pixel of a shadowed layer in
-// every frame, also in the unoptimised sanitizer builds that run the tests.
-void boxBlur(std::uint8_t* data, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step, int r,
-             std::vector<std::uint32_t>& prefixBuffer) {
-    prefixBuffer.assign(static_cast<std::size_t>(length) + 1, 0);
-    std::uint32_t* const prefix = prefixBuffer.data();
+// The quotient n / divisor, rounded down, by a multiplication: exact for n * divisor < 2^32
+// (n is at most 256 times the divisor here, and divisors stay below 4096).
+struct Divider {
+    explicit Divider(std::uint32_t divisor)
+        : multiplier(((std::uint64_t{1} << 32) + divisor - 1) / divisor) {}
+    std::uint32_t operator()(std::uint32_t n) const {
+        return static_cast<std::uint32_t>((n * multiplier) >> 32);
+    }
+    std::uint64_t multiplier;
+};
+
+// Widest box handled (Divider's bound); a wider blur is clamped to it.
+constexpr int kWidestBox = 4095;
+
+// One box blur of radius r along each row of an 8-bit plane (the plane surrounded by zeros): each
+// value becomes the rounded mean of the 2r + 1 values around it. `line` is scratch space.
+void boxBlurRows(std::uint8_t* data, int rows, int length, std::ptrdiff_t stride, int r,
+                 std::vector<std::uint8_t>& line) {
     const std::uint32_t width = static_cast<std::uint32_t>(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        std::uint8_t* const p = data + line * lineStep;
-        std::uint8_t* in = p;
-        for (int i = 0; i < length; ++i, in += step) {
-            prefix[i + 1] = prefix[i] + *in;
+    const Divider divide(width);
+    line.resize(static_cast<std::size_t>(length));
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* const p = data + row * stride;
+        std::copy(p, p + length, line.begin());
+        const std::uint8_t* const in = line.data();
+        std::uint32_t sum = 0;
+        for (int i = 0; i < std::min(r, length); ++i) {
+            sum += in[i];
         }
-        std::uint8_t* out = p;
-        for (int i = 0; i < length; ++i, out += step) {
-            const int from = i > r ? i - r : 0;
-            const int to = i + r + 1 < length ? i + r + 1 : length;
-            *out = static_cast<std::uint8_t>((prefix[to] - prefix[from] + width / 2) / width);
+        for (int i = 0; i < length; ++i) {
+            if (i + r < length) {
+                sum += in[i + r];
+            }
+            p[i] = static_cast<std::uint8_t>(divide(sum + width / 2));
+            if (i - r >= 0) {
+                sum -= in[i - r];
+            }
+        }
+    }
+}
+
+// The same down each column, a row at a time: running sums of every column side by side, so the
+// plane is read in the order it lies in memory. `copy` and `sums` are scratch space.
+void boxBlurColumns(std::uint8_t* data, int length, int columns, std::ptrdiff_t stride, int r,
+                    std::vector<std::uint8_t>& copy, std::vector<std::uint32_t>& sums) {
+    const std::uint32_t width = static_cast<std::uint32_t>(2 * r + 1);
+    const Divider divide(width);
+    copy.assign(data, data + static_cast<std::ptrdiff_t>(length - 1) * stride + columns);
+    const std::uint8_t* const in = copy.data();
+    sums.assign(static_cast<std::size_t>(columns), 0);
+    std::uint32_t* const sum = sums.data();
+    for (int row = 0; row < std::min(r, length); ++row) {
+        const std::uint8_t* const add = in + row * stride;
+        for (int x = 0; x < columns; ++x) {
+            sum[x] += add[x];
+        }
+    }
+    const std::uint32_t half = width / 2;
+    for (int row = 0; row < length; ++row) {
+        if (row + r < length) {
+            const std::uint8_t* const add = in + (row + r) * stride;
+            for (int x = 0; x < columns; ++x) {
+                sum[x] += add[x];
+            }
+        }
+        std::uint8_t* const out = data + row * stride;
+        for (int x = 0; x < columns; ++x) {
+            out[x] = static_cast<std::uint8_t>(divide(sum[x] + half));
+        }
+        if (row - r >= 0) {
+            const std::uint8_t* const drop = in + (row - r) * stride;
+            for (int x = 0; x < columns; ++x) {
+                sum[x] -= drop[x];
+            }
         }
     }
 }
 
 void gaussianBlur(std::uint8_t* data, int width, int height, int stride, double sigma) {
-    std::vector<std::uint32_t> prefix;
+    std::vector<std::uint8_t> line;
+    std::vector<std::uint32_t> sums;
     for (int boxWidth : boxWidths(sigma)) {
-        const int r = (boxWidth - 1) / 2;
-        if (r <= 0) {
+        const int r = std::min((boxWidth - 1) / 2, kWidestBox / 2);
+        if (r <= 0 || width <= 0 || height <= 0) {
             continue;
         }
-        boxBlur(data, height, width, stride, 1, r, prefix);
-        boxBlur(data, width, height, 1, stride, r, prefix);
+        boxBlurRows(data, height, width, stride, r, line);
+        boxBlurColumns(data, height, width, stride, r, line, sums);
     }
 }
 
 // Blurs one line of 8-bit values in place, as gaussianBlur does a plane.
 void gaussianBlurLine(std::vector<std::uint8_t>& line, double sigma) {
-    std::vector<std::uint32_t> prefix;
+    std::vector<std::uint8_t> scratch;
     for (int boxWidth : boxWidths(sigma)) {
-        const int r = (boxWidth - 1) / 2;
+        const int r = std::min((boxWidth - 1) / 2, kWidestBox / 2);
         if (r > 0) {
-            boxBlur(line.data(), 1, static_cast<int>(line.size()), 0, 1, r, prefix);
+            boxBlurRows(line.data(), 1, static_cast<int>(line.size()), 0, r, scratch);
         }
     }
 }
@@ -251,6 +311,189 @@ Rect deviceClip(cairo_t* cr) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Reads an 8-bit plane at fractional positions, bilinearly, as zeros outside it. Positions along
+// each axis are given once per column and row of the output (index and weight in 1/256).
+class PlaneSampler {
+public:
+    // `plane` is width × height values, row after row; output pixel (u, v) reads the plane at
+    // ((u + 0.5 - dx) / scale - 0.5, (v + 0.5 - dy) / scale - 0.5).
+    PlaneSampler(const std::vector<std::uint8_t>& plane, int width, int height, int columns, int rows, double dx,
+                 double dy, int scale)
+        : width_(width + 2), padded_(static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(height + 2), 0) {
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(plane.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                        padded_.begin() + static_cast<std::ptrdiff_t>(y + 1) * width_ + 1);
+        }
+        axis(columns, dx, scale, width, 0, columnIndex_, columnWeight_);
+        axis(rows, dy, scale, height, -1, rowIndex_, rowWeight_);
+    }
+
+    // The value at output pixel (u, v), 0 to 255.
+    std::uint32_t at(int u, int v) const {
+        const std::uint8_t* const top = padded_.data() + static_cast<std::ptrdiff_t>(rowIndex_[v]) * width_;
+        const std::uint8_t* const bottom = top + width_;
+        const int i = columnIndex_[u];
+        const std::uint32_t fx = columnWeight_[u];
+        const std::uint32_t fy = rowWeight_[v];
+        const std::uint32_t upper = top[i] * (256 - fx) + top[i + 1] * fx;
+        const std::uint32_t lower = bottom[i] * (256 - fx) + bottom[i + 1] * fx;
+        return (upper * (256 - fy) + lower * fy + (1u << 15)) >> 16;
+    }
+    // Whether row v reads only zeros (above or below the plane).
+    bool rowIsEmpty(int v) const { return rowIndex_[v] < 0; }
+
+private:
+    // Per output position along an axis: the padded index of the sample before it and the weight
+    // of the one after it; `outside` as index where both are outside the plane (0, the padding,
+    // reads zeros; -1 marks an empty row).
+    static void axis(int count, double shift, int scale, int size, int outside, std::vector<int>& index,
+                     std::vector<std::uint32_t>& weight) {
+        index.resize(static_cast<std::size_t>(count));
+        weight.resize(static_cast<std::size_t>(count));
+        for (int u = 0; u < count; ++u) {
+            const double at = (u + 0.5 - shift) / scale - 0.5;
+            const double below = std::floor(at);
+            auto fraction = static_cast<std::uint32_t>(std::lround((at - below) * 256));
+            double first = below + 1;  // in the padded plane
+            if (fraction == 256) {
+                fraction = 0;
+                first += 1;
+            }
+            const bool beyond = first < 0 || first > size;
+            index[static_cast<std::size_t>(u)] = beyond ? outside : static_cast<int>(first);
+            weight[static_cast<std::size_t>(u)] = beyond ? 0 : fraction;
+        }
+    }
+
+    int width_;
+    std::vector<std::uint8_t> padded_;
+    std::vector<int> columnIndex_;
+    std::vector<std::uint32_t> columnWeight_;
+    std::vector<int> rowIndex_;
+    std::vector<std::uint32_t> rowWeight_;
+};
+
+// The shadow's colour, straight, 0 to 255, and its alpha (the colour's times the shadow opacity).
+struct ShadowPaint {
+    std::uint32_t red;
+    std::uint32_t green;
+    std::uint32_t blue;
+    std::uint32_t alpha;
+};
+
+// The premultiplied ARGB pixel of the shadow at coverage m (0 to 255).
+inline std::uint32_t shadowPixel(std::uint32_t m, const ShadowPaint& paint) {
+    const std::uint32_t a = (m * paint.alpha + 127) / 255;
+    return (a << 24) | (((paint.red * a + 127) / 255) << 16) | (((paint.green * a + 127) / 255) << 8) |
+           ((paint.blue * a + 127) / 255);
+}
+
+// Clear pixels [from, to) of a row take the shadow pixels `pixels` of the coverages in `line`.
+void paintClear(std::uint32_t* row, const std::uint32_t* line, int from, int to, const std::uint32_t* pixels) {
+    for (int u = from; u < to; ++u) {
+        row[u] = pixels[line[u]];
+    }
+}
+
+// The shadow at the coverages of `line` laid under a row of premultiplied ARGB pixels: only what
+// they leave uncovered shows it.
+void layUnder(std::uint32_t* row, const std::uint32_t* line, int width, const ShadowPaint& paint) {
+    for (int u = 0; u < width; ++u) {
+        const std::uint32_t pixel = row[u];
+        const std::uint32_t room = 255 - (pixel >> 24);
+        if (room == 0 || line[u] == 0) {
+            continue;
+        }
+        const std::uint32_t shadow = shadowPixel(line[u], paint);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t under = (shadow >> shift) & 0xff;
+            out |= (((pixel >> shift) & 0xff) + (under * room + 127) / 255) << shift;
+        }
+        row[u] = out;
+    }
+}
+
+// Pixel bounds of a raster's content, in whole pixels.
+struct PixelBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// The box when the pixels are opaque inside it and clear outside it; nothing otherwise.
+std::optional<PixelBox> opaqueBox(const unsigned char* data, int width, int height, int stride) {
+    std::optional<PixelBox> box;
+    bool ended = false;
+    for (int v = 0; v < height; ++v) {
+        const auto* const row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(v) * stride);
+        int first = 0;
+        while (first < width && (row[first] >> 24) == 0) {
+            ++first;
+        }
+        if (first == width) {
+            ended = ended || box.has_value();
+            continue;
+        }
+        if (ended) {
+            return std::nullopt;  // content in two bands
+        }
+        int last = width;
+        while ((row[last - 1] >> 24) == 0) {
+            --last;
+        }
+        if (!box) {
+            box = PixelBox{first, v, last, v};
+        } else if (first != box->left || last != box->right) {
+            return std::nullopt;
+        }
+        std::uint32_t all = 0xffffffff;
+        for (int u = first; u < last; ++u) {
+            all &= row[u];
+        }
+        if ((all >> 24) != 0xff) {
+            return std::nullopt;
+        }
+        box->bottom = v + 1;
+    }
+    return box;
+}
+
+// The alpha of the pixels, averaged over `scale` × `scale` blocks (1 or 2).
+std::vector<std::uint8_t> alphaPlane(const unsigned char* data, int width, int height, int stride, int scale) {
+    const int planeWidth = (width + scale - 1) / scale;
+    const int planeHeight = (height + scale - 1) / scale;
+    std::vector<std::uint8_t> plane(static_cast<std::size_t>(planeWidth) * static_cast<std::size_t>(planeHeight));
+    const auto rowAt = [&](int v) {
+        return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(v) * stride);
+    };
+    for (int v = 0; v < planeHeight; ++v) {
+        std::uint8_t* const out = plane.data() + static_cast<std::ptrdiff_t>(v) * planeWidth;
+        if (scale == 1) {
+            const std::uint32_t* const row = rowAt(v);
+            for (int u = 0; u < width; ++u) {
+                out[u] = static_cast<std::uint8_t>(row[u] >> 24);
+            }
+            continue;
+        }
+        // Blocks that stick out of the raster count its clear surroundings.
+        const std::uint32_t* const upper = rowAt(2 * v);
+        const std::uint32_t* const lower = 2 * v + 1 < height ? rowAt(2 * v + 1) : nullptr;
+        for (int u = 0; u < planeWidth; ++u) {
+            const int left = 2 * u;
+            const int right = std::min(left + 1, width - 1);
+            const std::uint32_t rightWeight = left + 1 < width ? 1 : 0;
+            std::uint32_t sum = (upper[left] >> 24) + rightWeight * (upper[right] >> 24);
+            if (lower) {
+                sum += (lower[left] >> 24) + rightWeight * (lower[right] >> 24);
+            }
+            out[u] = static_cast<std::uint8_t>((sum + 2) / 4);
+        }
+    }
+    return plane;
+}
+
 }  // namespace
 
 void Renderer::drawWithShadow(Layer& layer) {
@@ -264,7 +507,16 @@ void Renderer::drawWithShadow(Layer& layer) {
 
     // Only content whose shadow or own pixels can reach the clip matters.
     const Rect reach = deviceClip(cr).insetBy(-(std::abs(offset.width) + pad), -(std::abs(offset.height) + pad));
-    const Rect extent = subtreeExtent(layer);
+    Rect extent = subtreeExtent(layer);
+    bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
+    if (!opaqueRectangle && isUpright(ctm) && rasters_) {
+        // A raster of the layer (drawn while it moved) that found its pixels to be an opaque box
+        // on clear ground, and is up to date: the box casts the shadow, whatever paints it.
+        if (const std::optional<Rect> box = rasters_->opaqueBox(layer)) {
+            extent = *box;
+            opaqueRectangle = true;
+        }
+    }
     const Rect content = ctm.apply(extent).intersection(reach);
     if (content.isEmpty()) {
         return;
@@ -280,7 +532,6 @@ void Renderer::drawWithShadow(Layer& layer) {
     int maskScale = 1;
     SurfacePtr drawn;  // the content drawn whole, painted above the shadow as it is
     SurfacePtr mask;
-    const bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
     if (opaqueRectangle) {
         mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
     } else if (sigma >= kHalfResolutionSigma) {
@@ -355,10 +606,14 @@ void Renderer::drawWithShadow(Layer& layer) {
 }
 
 void Renderer::drawContentWhole(Layer& layer) {
+    // Sublayers are skipped by where they draw against the clip instead of by the recorded areas.
     const bool culling = culling_;
+    const bool clipping = clipping_;
     culling_ = false;
+    clipping_ = true;
     drawContent(layer);
     culling_ = culling;
+    clipping_ = clipping;
 }
 
 SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution) {
@@ -373,13 +628,104 @@ SurfacePtr Renderer::drawOffscreen(Layer& layer, int x, int y, int width, int he
     cairo_set_matrix(sub, &m);
     GraphicsContext subContext(sub);
     cairo_destroy(sub);
-    // The whole content is needed for the shadow, not only the part in the redrawn area.
+    // The whole content is needed for the shadow, not only the part in the redrawn area; moving
+    // sublayers are drawn as ever (their rasters have the screen's resolution).
     GraphicsContext* const outer = context_;
+    LayerRasters* const rasters = rasters_;
     context_ = &subContext;
+    rasters_ = nullptr;
     drawContentWhole(layer);
     context_ = outer;
+    rasters_ = rasters;
     cairo_surface_flush(drawn.get());
     return drawn;
+}
+
+
+void Renderer::castShadowInRaster(const Layer& layer, LayerRasters::Raster& raster) {
+    const Color& shadowColor = layer.presentedShadowColor();
+    const double alpha =
+        std::clamp(shadowColor.a, 0.0, 1.0) * std::clamp(layer.presentedShadowOpacity(), 0.0, 1.0);
+    const auto component = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(std::isnan(v) ? 0.0 : v, 0.0, 1.0) * 255));
+    };
+    const ShadowPaint paint{component(shadowColor.r), component(shadowColor.g), component(shadowColor.b),
+                            component(alpha)};
+    const int width = raster.width;
+    const int height = raster.height;
+    const int stride = cairo_image_surface_get_stride(raster.surface);
+    unsigned char* const data = cairo_image_surface_get_data(raster.surface);
+    // In the raster's pixels: the layer's space scaled by the resolution.
+    const double resolution = raster.resolution;
+    const double sigma = std::max(layer.presentedShadowRadius(), 0.0) / 2 * resolution;
+    const Size offset = layer.presentedShadowOffset();
+    const double dx = offset.width * resolution;
+    const double dy = offset.height * resolution;
+
+    const std::optional<PixelBox> box = opaqueBox(data, width, height, stride);
+    if (box) {
+        // Kept for the shadow of the layer at rest (drawWithShadow), in the layer's space.
+        raster.opaqueBox = Rect{(raster.x + box->left) / resolution, (raster.y + box->top) / resolution,
+                                (box->right - box->left) / resolution, (box->bottom - box->top) / resolution};
+    }
+    if (paint.alpha == 0) {
+        return;
+    }
+    if (box) {
+        // The content is an opaque rectangle (most often a screen): the shadow is the blurred
+        // rectangle, moved by the offset, the product of two blurred edge profiles, and shows only
+        // around it, where the raster is clear.
+        std::vector<std::uint8_t> across = edgeProfile(0, width, box->left + dx, box->right + dx);
+        std::vector<std::uint8_t> down = edgeProfile(0, height, box->top + dy, box->bottom + dy);
+        if (sigma >= 0.5) {
+            gaussianBlurLine(across, sigma);
+            gaussianBlurLine(down, sigma);
+        }
+        std::uint32_t pixels[256];
+        for (std::uint32_t m = 0; m < 256; ++m) {
+            pixels[m] = shadowPixel(m, paint);
+        }
+        std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+        for (int v = 0; v < height; ++v) {
+            const std::uint32_t weight = down[static_cast<std::size_t>(v)];
+            if (weight == 0) {
+                continue;
+            }
+            for (int u = 0; u < width; ++u) {
+                line[static_cast<std::size_t>(u)] = (across[static_cast<std::size_t>(u)] * weight + 127) / 255;
+            }
+            auto* const row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(v) * stride);
+            if (v >= box->top && v < box->bottom) {
+                paintClear(row, line.data(), 0, box->left, pixels);
+                paintClear(row, line.data(), box->right, width, pixels);
+            } else {
+                paintClear(row, line.data(), 0, width, pixels);
+            }
+        }
+        return;
+    }
+
+    // Otherwise the alpha of the content, at half resolution for a wide blur, blurred, and laid
+    // under the content.
+    const int scale = sigma >= kHalfResolutionSigma ? 2 : 1;
+    const int planeWidth = (width + scale - 1) / scale;
+    const int planeHeight = (height + scale - 1) / scale;
+    std::vector<std::uint8_t> plane = alphaPlane(data, width, height, stride, scale);
+    if (sigma / scale >= 0.5) {
+        gaussianBlur(plane.data(), planeWidth, planeHeight, planeWidth, sigma / scale);
+    }
+    const PlaneSampler sampler(plane, planeWidth, planeHeight, width, height, dx, dy, scale);
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+    for (int v = 0; v < height; ++v) {
+        if (sampler.rowIsEmpty(v)) {
+            continue;
+        }
+        for (int u = 0; u < width; ++u) {
+            line[static_cast<std::size_t>(u)] = sampler.at(u, v);
+        }
+        layUnder(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(v) * stride), line.data(), width,
+                 paint);
+    }
 }
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace kit {
 
@@ -240,6 +241,13 @@ void Button::layoutSubviews() {
 
     imageView_->setFrame({x + dxImage, placeY(imageHeight, imageInsets_), imageSize.width, imageHeight});
     titleLabel_->setFrame({x + imageSize.width + dxTitle, placeY(titleHeight, titleInsets_), title.width, titleHeight});
+}
+
+int Button::drawingPaints(const Layer& layer) const {
+    if (typeid(*this) != typeid(Button)) {
+        return View::drawingPaints(layer);  // a subclass may draw more
+    }
+    return currentBackgroundImage() ? 1 : 0;
 }
 
 void Button::draw(GraphicsContext& context, const Rect&) {

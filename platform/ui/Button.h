@@ -81,6 +81,9 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // Its background image, if it has one for the state: one paint or none (title and image are
+    // subviews).
+    int drawingPaints(const Layer& layer) const override;
 
 protected:
     void stateDidChange() override;

@@ -1,0 +1,286 @@
+#include "platform/layers/LayerRasters.h"
+
+#include "platform/layers/Layer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace kit {
+
+namespace {
+
+// Buffers from this size on are mapped in huge pages (where the system has them), whole ones.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A buffer of at least `pixels` pixels; its capacity in pixels goes to `capacity`.
+RasterPixels allocatePixels(std::size_t pixels, std::size_t& capacity) {
+    capacity = 0;
+    const std::size_t bytes = pixels * sizeof(std::uint32_t);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kHugePage) {
+        // A mapping aligned to huge pages: map a page more, then give back what lies outside.
+        const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            return nullptr;
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start) {
+            ::munmap(mapped, aligned - start);
+        }
+        if (const std::size_t after = start + size + kHugePage - (aligned + size); after > 0) {
+            ::munmap(reinterpret_cast<void*>(aligned + size), after);
+        }
+        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint: small pages work too
+        capacity = size / sizeof(std::uint32_t);
+        return RasterPixels(reinterpret_cast<std::uint32_t*>(aligned), RasterPixelsFree{size});
+    }
+#endif
+    void* memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (!memory) {
+        return nullptr;
+    }
+    capacity = pixels;
+    return RasterPixels(static_cast<std::uint32_t*>(memory));
+}
+
+std::size_t bytesOf(std::size_t pixels) {
+    return pixels * sizeof(std::uint32_t);
+}
+
+}  // namespace
+
+void RasterPixelsFree::operator()(std::uint32_t* pixels) const {
+#if defined(__linux__)
+    if (mappedBytes > 0) {
+        ::munmap(pixels, mappedBytes);
+        return;
+    }
+#endif
+    std::free(pixels);
+}
+
+LayerRasters::Raster::Raster(Raster&& other) noexcept
+    : layer(std::move(other.layer)),
+      surface(std::exchange(other.surface, nullptr)),
+      pixels(std::move(other.pixels)),
+      capacity(std::exchange(other.capacity, 0)),
+      width(other.width),
+      height(other.height),
+      x(other.x),
+      y(other.y),
+      resolution(other.resolution),
+      valid(std::exchange(other.valid, false)),
+      dirty(std::move(other.dirty)),
+      opaqueBox(std::move(other.opaqueBox)),
+      lastDrawn(other.lastDrawn),
+      lastUsed(other.lastUsed),
+      givenUp(other.givenUp) {}
+
+LayerRasters::Raster& LayerRasters::Raster::operator=(Raster&& other) noexcept {
+    if (this != &other) {
+        if (surface) {
+            cairo_surface_destroy(surface);
+        }
+        layer = std::move(other.layer);
+        surface = std::exchange(other.surface, nullptr);
+        pixels = std::move(other.pixels);
+        capacity = std::exchange(other.capacity, 0);
+        width = other.width;
+        height = other.height;
+        x = other.x;
+        y = other.y;
+        resolution = other.resolution;
+        valid = std::exchange(other.valid, false);
+        dirty = std::move(other.dirty);
+        opaqueBox = std::move(other.opaqueBox);
+        lastDrawn = other.lastDrawn;
+        lastUsed = other.lastUsed;
+        givenUp = other.givenUp;
+    }
+    return *this;
+}
+
+LayerRasters::Raster::~Raster() {
+    if (surface) {
+        cairo_surface_destroy(surface);  // before the pixels it points into
+    }
+}
+
+LayerRasters::Raster* LayerRasters::find(const Layer& layer) {
+    const auto it = rasters_.find(&layer);
+    if (it == rasters_.end()) {
+        return nullptr;
+    }
+    if (it->second.layer.lock().get() != &layer) {
+        // Another layer had this address and is gone.
+        release(it->second);
+        rasters_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+LayerRasters::Raster* LayerRasters::obtain(Layer& layer) {
+    if (Raster* raster = find(layer)) {
+        return raster;
+    }
+    std::weak_ptr<const Layer> owner = layer.weak_from_this();
+    if (owner.expired()) {
+        return nullptr;
+    }
+    Raster& raster = rasters_[&layer];
+    raster.layer = std::move(owner);
+    return &raster;
+}
+
+bool LayerRasters::allocate(Raster& raster, int width, int height) {
+    raster.valid = false;
+    raster.dirty.clear();
+    raster.opaqueBox.reset();
+    if (raster.surface) {
+        cairo_surface_destroy(raster.surface);
+        raster.surface = nullptr;
+    }
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (raster.capacity < needed) {
+        RasterPixels old = std::move(raster.pixels);
+        const std::size_t oldCapacity = std::exchange(raster.capacity, 0);
+        // The smallest spare that holds it, else new memory.
+        std::size_t best = spares_.size();
+        for (std::size_t i = 0; i < spares_.size(); ++i) {
+            if (spares_[i].second >= needed && (best == spares_.size() || spares_[i].second < spares_[best].second)) {
+                best = i;
+            }
+        }
+        if (best < spares_.size()) {
+            raster.pixels = std::move(spares_[best].first);
+            raster.capacity = spares_[best].second;
+            spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+        } else {
+            raster.pixels = allocatePixels(needed, raster.capacity);
+        }
+        if (old) {
+            spares_.emplace_back(std::move(old), oldCapacity);
+            trimSpares();
+        }
+        if (!raster.pixels) {
+            return false;
+        }
+    }
+    std::memset(raster.pixels.get(), 0, bytesOf(needed));
+    raster.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.get()),
+                                                         CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    if (cairo_surface_status(raster.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(raster.surface);
+        raster.surface = nullptr;
+        return false;
+    }
+    raster.width = width;
+    raster.height = height;
+    return true;
+}
+
+void LayerRasters::invalidate(const Layer& layer) {
+    if (Raster* raster = find(layer)) {
+        raster->valid = false;
+        raster->dirty.clear();
+        raster->opaqueBox.reset();
+    }
+}
+
+std::optional<Rect> LayerRasters::opaqueBox(const Layer& layer) {
+    const Raster* raster = find(layer);
+    if (!raster || !raster->valid || !raster->dirty.empty()) {
+        return std::nullopt;
+    }
+    return raster->opaqueBox;
+}
+
+void LayerRasters::sweep(const Layer& root, const std::function<bool(const Layer&)>& moving) {
+    std::vector<std::pair<std::uint64_t, const Layer*>> resting;
+    for (auto it = rasters_.begin(); it != rasters_.end();) {
+        Raster& raster = it->second;
+        const std::shared_ptr<const Layer> layer = raster.layer.lock();
+        const bool present = layer.get() == it->first && &layer->rootLayer() == &root;
+        const bool moves = present && moving(*layer);
+        if (present && !moves) {
+            raster.givenUp = false;  // the next move starts afresh
+        }
+        if (!present || (!moves && (!raster.valid || !raster.surface))) {
+            release(raster);
+            it = rasters_.erase(it);
+            continue;
+        }
+        if (!moves) {
+            resting.emplace_back(raster.lastUsed, it->first);
+        }
+        ++it;
+    }
+    // The most recently used resting rasters that fit the budget.
+    std::sort(resting.begin(), resting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    restingBytes_ = 0;
+    for (const auto& [lastUsed, address] : resting) {
+        const auto it = rasters_.find(address);
+        const std::size_t bytes = bytesOf(it->second.capacity);
+        if (restingBytes_ + bytes <= spareBytes_) {
+            restingBytes_ += bytes;
+        } else {
+            release(it->second);
+            rasters_.erase(it);
+        }
+    }
+    trimSpares();
+    ++frame_;
+}
+
+std::size_t LayerRasters::spareBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& spare : spares_) {
+        bytes += bytesOf(spare.second);
+    }
+    return bytes;
+}
+
+void LayerRasters::release(Raster& raster) {
+    raster.valid = false;
+    raster.dirty.clear();
+    raster.opaqueBox.reset();
+    if (raster.surface) {
+        cairo_surface_destroy(raster.surface);
+        raster.surface = nullptr;
+    }
+    if (raster.pixels) {
+        spares_.emplace_back(std::move(raster.pixels), raster.capacity);
+        trimSpares();
+    }
+    raster.capacity = 0;
+}
+
+void LayerRasters::trimSpares() {
+    std::sort(spares_.begin(), spares_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::size_t kept = restingBytes_;
+    std::size_t count = 0;
+    for (const auto& spare : spares_) {
+        if (kept + bytesOf(spare.second) > spareBytes_) {
+            break;
+        }
+        kept += bytesOf(spare.second);
+        ++count;
+    }
+    spares_.resize(count);
+}
+
+}  // namespace kit
