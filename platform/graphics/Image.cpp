@@ -183,6 +183,12 @@ SurfacePtr Image::resampled(cairo_surface_t* source, double scaleX, double scale
     if (!source || width <= 0 || height <= 0 || !(scaleX > 0) || !(scaleY > 0)) {
         return nullptr;
     }
+    // An opaque bitmap is read from its ARGB pixels (the same): Pixman resamples RGB24 through its
+    // general path, twenty times slower. The copy is ARGB too, so that it blends with an alpha
+    // exactly as the scaled bitmap would. Either surface finds the one copy.
+    if (source == opaque_) {
+        source = surface_;
+    }
     const auto find = [&]() -> SurfacePtr {
         const std::lock_guard lock(resamples_->mutex);
         auto& kept = resamples_->kept;
@@ -205,11 +211,7 @@ SurfacePtr Image::resampled(cairo_surface_t* source, double scaleX, double scale
         }
         resamples_->making = true;
     }
-    // An opaque bitmap is read from its ARGB pixels (the same): Pixman resamples RGB24 through its
-    // general path, twenty times slower. The copy is ARGB too, so that it blends with an alpha
-    // exactly as the scaled bitmap would.
-    const std::shared_ptr<cairo_surface_t> from(cairo_surface_reference(source == opaque_ ? surface_ : source),
-                                                cairo_surface_destroy);
+    const std::shared_ptr<cairo_surface_t> from(cairo_surface_reference(source), cairo_surface_destroy);
     // Clears `making` when the task is done with or dropped unrun.
     struct Ending {
         std::shared_ptr<Resamples> resamples;

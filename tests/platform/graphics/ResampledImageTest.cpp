@@ -118,10 +118,17 @@ TEST(ResampledImage, KeepsTheLatestSizesOfEachSourceApart) {
         return image->resampled(source, width / 60.0, height / 40.0, width, height) != nullptr;
     };
     ASSERT_TRUE(make(full, 30, 20));
-    ASSERT_TRUE(make(full, 45, 30));
-    // Another source (the bitmap without the opaque alias) of the same size is another copy.
-    ASSERT_TRUE(make(image->surface(), 30, 20));
+    // The opaque alias and the bitmap hold the same pixels: either finds the one copy.
     EXPECT_TRUE(kept(image->surface(), 30, 20));
+    ASSERT_TRUE(make(full, 45, 30));
+    // Another source (a reduced copy of the bitmap) of the same size is another copy.
+    int reducedWidth = 0;
+    int reducedHeight = 0;
+    cairo_surface_t* reduced = image->surfaceForScale(0.4, reducedWidth, reducedHeight);
+    ASSERT_NE(reduced, full);
+    ASSERT_NE(reduced, image->surface());
+    ASSERT_TRUE(make(reduced, 30, 20));
+    EXPECT_TRUE(kept(reduced, 30, 20));
     EXPECT_TRUE(kept(full, 45, 30));
     EXPECT_FALSE(kept(full, 30, 20)) << "the least recently used of three is dropped";
     Runtime::current().globalQueue().waitIdle();
