@@ -169,7 +169,7 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
             raster.pixels = std::move(spares_[best].first);
             raster.capacity = spares_[best].second;
             spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-        } else {
+        } else if (heldBytes() + bytesOf(needed) <= 2 * spareBytes_) {
             raster.pixels = allocatePixels(needed, raster.capacity);
         }
         if (old) {
@@ -244,6 +244,14 @@ void LayerRasters::sweep(const Layer& root, const std::function<bool(const Layer
     }
     trimSpares();
     ++frame_;
+}
+
+std::size_t LayerRasters::heldBytes() const {
+    std::size_t bytes = spareBytes();
+    for (const auto& [address, raster] : rasters_) {
+        bytes += bytesOf(raster.capacity);
+    }
+    return bytes;
 }
 
 std::size_t LayerRasters::spareBytes() const {
