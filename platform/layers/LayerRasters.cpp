@@ -155,6 +155,7 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
         return false;
     }
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool cleared = false;
     if (raster.capacity < needed) {
         RasterPixels old = std::move(raster.pixels);
         const std::size_t oldCapacity = std::exchange(raster.capacity, 0);
@@ -169,8 +170,9 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
             raster.pixels = std::move(spares_[best].first);
             raster.capacity = spares_[best].second;
             spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-        } else {
+        } else if (heldBytes() + bytesOf(needed) <= 2 * spareBytes_) {
             raster.pixels = allocatePixels(needed, raster.capacity);
+            cleared = raster.pixels.get_deleter().mappedBytes > 0;  // fresh pages read as zeros
         }
         if (old) {
             spares_.emplace_back(std::move(old), oldCapacity);
@@ -180,7 +182,9 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
             return false;
         }
     }
-    std::memset(raster.pixels.get(), 0, bytesOf(needed));
+    if (!cleared) {
+        std::memset(raster.pixels.get(), 0, bytesOf(needed));
+    }
     raster.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.get()),
                                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
     if (cairo_surface_status(raster.surface) != CAIRO_STATUS_SUCCESS) {
@@ -244,6 +248,14 @@ void LayerRasters::sweep(const Layer& root, const std::function<bool(const Layer
     }
     trimSpares();
     ++frame_;
+}
+
+std::size_t LayerRasters::heldBytes() const {
+    std::size_t bytes = spareBytes();
+    for (const auto& [address, raster] : rasters_) {
+        bytes += bytesOf(raster.capacity);
+    }
+    return bytes;
 }
 
 std::size_t LayerRasters::spareBytes() const {

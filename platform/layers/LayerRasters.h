@@ -36,7 +36,8 @@ using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 // (Layer::placeChanged_). Resting rasters and spare buffers (kept so that the next slide does not
 // fault fresh memory in) share a budget of `spareBytes`, the least recently used going first.
 // Buffers are asked for in huge pages where the system has them: faulting in a screenful of small
-// pages costs more than a frame. Main thread only.
+// pages costs more than a frame. All buffers together stay within twice the budget: beyond that
+// moving layers are drawn as ever. Main thread only.
 class LayerRasters {
 public:
     struct Raster {
@@ -91,8 +92,9 @@ public:
     // are gone or left `root`'s tree, of resting layers (`moving` says no) those out of date, and
     // what exceeds the budget; counts the frame.
     void sweep(const Layer& root, const std::function<bool(const Layer&)>& moving);
-    // Bytes held in spare buffers and in rasters of resting layers.
+    // Bytes held in spare buffers; in those and in all rasters.
     std::size_t spareBytes() const;
+    std::size_t heldBytes() const;
     std::size_t restingBytes() const { return restingBytes_; }
 
 private:

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -287,6 +288,31 @@ TEST_F(MovingSubtree, ASubtreeThatChangesInEveryFrameIsDrawnAsEver) {
     env_.loop().post([this] { bar->setPosition({25, 30}); });
     env_.runFor(1.0 / 60);
     EXPECT_EQ(draws[dot.get()], drawn + 1);
+}
+
+TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
+    // Three screens of spares and resting rasters, six in all: a dozen screen-sized panels moving
+    // at once cannot all have one.
+    std::vector<std::shared_ptr<Layer>> panels;
+    for (int i = 0; i < 12; ++i) {
+        auto screen = plain.make({0, 0, 100, 100});
+        screen->setBackgroundColor(Color(0.1 * (i % 10), 0.5, 0.5));
+        screen->addSublayer(painter.make({10, 10, 10, 10}));
+        root->addSublayer(screen);
+        panels.push_back(screen);
+    }
+    env_.runUntilIdle();
+    for (const auto& screen : panels) {
+        BasicAnimation animation("position");
+        animation.setFromValue(AnimatableValue(Point{50, 50}));
+        animation.setToValue(AnimatableValue(Point{60, 50}));
+        animation.setDuration(1);
+        screen->addAnimation(animation, "slide");
+    }
+    env_.runFor(0.5);
+    const std::size_t screenBytes = 200 * 200 * 4;
+    EXPECT_LE(compositor->rasters().heldBytes(), 6 * screenBytes);
+    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
 }
 
 TEST_F(MovingSubtree, ItsRasterGoesWithTheLayer) {
