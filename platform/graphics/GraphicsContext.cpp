@@ -275,6 +275,18 @@ Rect GraphicsContext::clipBoundingBox() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect GraphicsContext::deviceClipBoundingBox() const {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_restore(cr_);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extendBefore,
                                          bool extendAfter) {
     if (state().suspended || gradient.colors.empty()) {

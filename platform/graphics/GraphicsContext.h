@@ -87,6 +87,8 @@ public:
     void clipToRect(const Rect& rect);
     // The clip's bounding box in user space (the whole surface when nothing was clipped).
     Rect clipBoundingBox() const;
+    // The clip's bounding box in device space (the target's pixels), whatever the transform.
+    Rect deviceClipBoundingBox() const;
 
     // Paints the clip area with a linear gradient along start→end; beyond the ends nothing is
     // painted unless extended.

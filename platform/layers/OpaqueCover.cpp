@@ -1,5 +1,6 @@
 #include "platform/layers/OpaqueCover.h"
 
+#include "platform/graphics/RectCoverage.h"
 #include "platform/layers/Layer.h"
 
 #include <cmath>
@@ -54,43 +55,6 @@ void gatherOpaqueBackgrounds(const Layer& layer, const AffineTransform& toDevice
     }
 }
 
-// Whether the rectangles (whole pixels) together cover `area`.
-bool coverArea(const Rect& area, const std::vector<Rect>& covers) {
-    constexpr double sliver = 1e-6;
-    constexpr std::size_t maxPieces = 64;
-    std::vector<Rect> left{area};
-    std::vector<Rect> next;
-    for (const Rect& cover : covers) {
-        next.clear();
-        for (const Rect& piece : left) {
-            const Rect common = piece.intersection(cover);
-            if (common.isEmpty()) {
-                next.push_back(piece);
-                continue;
-            }
-            const Rect parts[] = {
-                {piece.minX(), piece.minY(), piece.size.width, common.minY() - piece.minY()},
-                {piece.minX(), common.maxY(), piece.size.width, piece.maxY() - common.maxY()},
-                {piece.minX(), common.minY(), common.minX() - piece.minX(), common.size.height},
-                {common.maxX(), common.minY(), piece.maxX() - common.maxX(), common.size.height},
-            };
-            for (const Rect& part : parts) {
-                if (part.size.width > sliver && part.size.height > sliver) {
-                    next.push_back(part);
-                }
-            }
-        }
-        left.swap(next);
-        if (left.empty()) {
-            return true;
-        }
-        if (left.size() > maxPieces) {
-            return false;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool OpaqueCover::hides(const Layer& layer, const AffineTransform& toDevice, const Rect& area, int layerBudget) {
@@ -104,7 +68,7 @@ bool OpaqueCover::hides(const Layer& layer, const AffineTransform& toDevice, con
     }
     std::vector<Rect> opaque;
     gatherOpaqueBackgrounds(layer, toDevice, target, layerBudget, opaque);
-    return coverArea(target, opaque);
+    return rectanglesCover(target, opaque, 64);
 }
 
 }  // namespace kit

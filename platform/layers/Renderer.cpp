@@ -30,19 +30,6 @@ bool isShown(const Layer& layer) {
 // How many layers of a sibling's subtree are looked at for backgrounds that hide the area drawn.
 constexpr int kCoverLayerBudget = 24;
 
-// The device-space bounding box of the context's clip.
-Rect deviceClipBox(cairo_t* cr) {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_restore(cr);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The outline of the bounds, rounded by the corner radius (limited to half the shorter side).
 Path outline(const Rect& bounds, double cornerRadius) {
     if (cornerRadius > 0) {
@@ -394,7 +381,7 @@ void Renderer::drawSublayers(Layer& layer) {
     // (the screen below a presented one, the pages before the one shown).
     auto first = ordered.begin();
     if (ordered.size() > 1 && context_->alpha() >= 1) {
-        const Rect clip = deviceClipBox(context_->cairo());
+        const Rect clip = context_->deviceClipBoundingBox();
         const AffineTransform ctm = context_->ctm();
         for (auto it = ordered.end() - 1; it != ordered.begin(); --it) {
             const Layer& sublayer = **it;

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/SurfacePtr.h"
+#include "platform/graphics/RectCoverage.h"
 #include "platform/layers/Layer.h"
 
 #include <cairo.h>
@@ -193,44 +194,6 @@ void collectOpaqueRects(const Layer& layer, const AffineTransform& toCaster, con
     }
 }
 
-// Whether the rectangles together cover `rect`, all but slivers too thin to show.
-bool coverTogether(const Rect& rect, const std::vector<Rect>& covers) {
-    constexpr double sliver = 1e-6;
-    constexpr std::size_t maxPieces = 256;
-    std::vector<Rect> left{rect.standardized()};
-    std::vector<Rect> next;
-    for (const Rect& cover : covers) {
-        next.clear();
-        for (const Rect& piece : left) {
-            const Rect common = piece.intersection(cover);
-            if (common.isEmpty() || common.size.width <= sliver || common.size.height <= sliver) {
-                next.push_back(piece);
-                continue;
-            }
-            // What is left of the piece: the bands above and below the cover, and beside it.
-            const Rect parts[] = {
-                {piece.minX(), piece.minY(), piece.size.width, common.minY() - piece.minY()},
-                {piece.minX(), common.maxY(), piece.size.width, piece.maxY() - common.maxY()},
-                {piece.minX(), common.minY(), common.minX() - piece.minX(), common.size.height},
-                {common.maxX(), common.minY(), piece.maxX() - common.maxX(), common.size.height},
-            };
-            for (const Rect& part : parts) {
-                if (part.size.width > sliver && part.size.height > sliver) {
-                    next.push_back(part);
-                }
-            }
-        }
-        left.swap(next);
-        if (left.empty()) {
-            return true;
-        }
-        if (left.size() > maxPieces) {
-            return false;
-        }
-    }
-    return false;
-}
-
 // Whether the layer's drawing paints every point of `rect` (in the layer's space) opaquely, as far
 // as its backgrounds show.
 bool coversOpaquely(const Layer& layer, const Rect& rect) {
@@ -238,7 +201,7 @@ bool coversOpaquely(const Layer& layer, const Rect& rect) {
     int budget = layerBudget;
     std::vector<Rect> opaque;
     collectOpaqueRects(layer, AffineTransform::identity(), std::nullopt, budget, opaque);
-    return coverTogether(rect, opaque);
+    return rectanglesCover(rect, opaque, 256);
 }
 
 // The blurred alpha of the device rectangle `shape` over the mask whose top left pixel is
@@ -297,19 +260,6 @@ SurfacePtr blurredAlpha(cairo_surface_t* drawn, int pad, double sigma) {
 
 // From this blur (in device pixels) on, a shadow's alpha is drawn and blurred at half resolution.
 constexpr double kHalfResolutionSigma = 4;
-
-// The device-space extents of the context's clip.
-Rect deviceClip(cairo_t* cr) {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_restore(cr);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 // Reads an 8-bit plane at fractional positions, bilinearly, as zeros outside it. Positions along
 // each axis are given once per column and row of the output (index and weight in 1/256).
@@ -506,7 +456,7 @@ void Renderer::drawWithShadow(Layer& layer) {
     const Size offset = ctm.apply(layer.presentedShadowOffset());
 
     // Only content whose shadow or own pixels can reach the clip matters.
-    const Rect reach = deviceClip(cr).insetBy(-(std::abs(offset.width) + pad), -(std::abs(offset.height) + pad));
+    const Rect reach = ctx.deviceClipBoundingBox().insetBy(-(std::abs(offset.width) + pad), -(std::abs(offset.height) + pad));
     Rect extent = subtreeExtent(layer);
     bool opaqueRectangle = isUpright(ctm) && coversOpaquely(layer, extent);
     if (!opaqueRectangle && isUpright(ctm) && rasters_) {
@@ -574,7 +524,7 @@ void Renderer::drawWithShadow(Layer& layer) {
         const double right = std::floor(shape.maxX());
         const double bottom = std::floor(shape.maxY());
         if (right > left && bottom > top) {
-            const Rect clip = deviceClip(cr).unionWith(shape);
+            const Rect clip = ctx.deviceClipBoundingBox().unionWith(shape);
             cairo_new_path(cr);
             cairo_rectangle(cr, std::floor(clip.minX()), std::floor(clip.minY()),
                             std::ceil(clip.maxX()) - std::floor(clip.minX()), std::ceil(clip.maxY()) - std::floor(clip.minY()));

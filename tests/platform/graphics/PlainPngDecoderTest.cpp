@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace kit {
+namespace plain_png_test {  // named: the folder's tests are also compiled as one file
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -132,7 +133,7 @@ void fixChecksum(Bytes& file, const char* type) {
     while (at + 12 <= file.size()) {
         const std::uint32_t length = (std::uint32_t{file[at]} << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
         if (std::memcmp(&file[at + 4], type, 4) == 0) {
-            const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), &file[at + 4], length + 4));
+            const auto crc = static_cast<std::uint32_t>(::crc32(::crc32(0, nullptr, 0), &file[at + 4], length + 4));
             for (int i = 0; i < 4; ++i) file[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
             return;
         }
@@ -237,4 +238,5 @@ TEST(PlainPngDecoderTest, LeavesDamagedAndOversizedFilesToLibpng) {
 }
 
 }  // namespace
+}  // namespace plain_png_test
 }  // namespace kit
