@@ -291,8 +291,7 @@ TEST_F(MovingSubtree, ASubtreeThatChangesInEveryFrameIsDrawnAsEver) {
 }
 
 TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
-    // Three screens of spares and resting rasters, six in all: a dozen screen-sized panels moving
-    // at once cannot all have one.
+    // Three screens in all: a dozen screen-sized panels moving at once cannot all have one.
     std::vector<std::shared_ptr<Layer>> panels;
     for (int i = 0; i < 12; ++i) {
         auto screen = plain.make({0, 0, 100, 100});
@@ -311,7 +310,7 @@ TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
     }
     env_.runFor(0.5);
     const std::size_t screenBytes = 200 * 200 * 4;
-    EXPECT_LE(compositor->rasters().heldBytes(), 6 * screenBytes);
+    EXPECT_LE(compositor->rasters().heldBytes(), 3 * screenBytes);
     EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
 }
 
