@@ -20,13 +20,13 @@ namespace {
 // Beyond this many separate areas a frame redraws their bounding box instead.
 constexpr std::size_t kMaxAreas = 16;
 
-// The memory kept for the bitmaps of the next moving subtrees, in screens: a side menu slides its
-// content and fades its menu in at once.
-constexpr double kSpareRasterScreens = 3;
+// The memory the bitmaps of moving subtrees may take, in screens: a side menu slides its content
+// (with its shadow) and fades its menu in at once.
+constexpr double kRasterScreens = 3;
 
-std::size_t spareRasterBytes(Size screenSize, double scale) {
+std::size_t rasterBudget(Size screenSize, double scale) {
     const double pixels = std::ceil(screenSize.width * scale) * std::ceil(screenSize.height * scale);
-    return std::isfinite(pixels) && pixels > 0 ? static_cast<std::size_t>(pixels * 4 * kSpareRasterScreens) : 0;
+    return std::isfinite(pixels) && pixels > 0 ? static_cast<std::size_t>(pixels * 4 * kRasterScreens) : 0;
 }
 
 long long area(const Compositor::PixelRect& r) {
@@ -55,7 +55,7 @@ Compositor::Compositor(std::shared_ptr<Layer> root, Size screenSize, double scal
       scale_(scale),
       bitmap_(screenSize, scale),
       surface_(cairo_get_target(bitmap_.context().cairo())),
-      rasters_(spareRasterBytes(screenSize, scale)) {}
+      rasters_(rasterBudget(screenSize, scale)) {}
 
 Compositor::~Compositor() {
     detach();

@@ -57,6 +57,18 @@ std::size_t bytesOf(std::size_t pixels) {
     return pixels * sizeof(std::uint32_t);
 }
 
+// What allocatePixels takes for that many pixels.
+std::size_t allocationBytes(std::size_t pixels) {
+    std::size_t capacity = 0;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytesOf(pixels) >= kHugePage) {
+        return (bytesOf(pixels) + kHugePage - 1) / kHugePage * kHugePage;
+    }
+#endif
+    capacity = pixels;
+    return bytesOf(capacity);
+}
+
 }  // namespace
 
 void RasterPixelsFree::operator()(std::uint32_t* pixels) const {
@@ -157,9 +169,11 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     bool cleared = false;
     if (raster.capacity < needed) {
-        RasterPixels old = std::move(raster.pixels);
-        const std::size_t oldCapacity = std::exchange(raster.capacity, 0);
-        // The smallest spare that holds it, else new memory.
+        if (raster.pixels) {
+            spares_.emplace_back(std::move(raster.pixels), std::exchange(raster.capacity, 0));
+        }
+        // The smallest spare that holds it, else new memory, within the budget: spares and the
+        // least recently used resting rasters make room first.
         std::size_t best = spares_.size();
         for (std::size_t i = 0; i < spares_.size(); ++i) {
             if (spares_[i].second >= needed && (best == spares_.size() || spares_[i].second < spares_[best].second)) {
@@ -170,13 +184,9 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
             raster.pixels = std::move(spares_[best].first);
             raster.capacity = spares_[best].second;
             spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-        } else if (heldBytes() + bytesOf(needed) <= 2 * spareBytes_) {
+        } else if (makeRoom(allocationBytes(needed), &raster)) {
             raster.pixels = allocatePixels(needed, raster.capacity);
             cleared = raster.pixels.get_deleter().mappedBytes > 0;  // fresh pages read as zeros
-        }
-        if (old) {
-            spares_.emplace_back(std::move(old), oldCapacity);
-            trimSpares();
         }
         if (!raster.pixels) {
             return false;
@@ -214,40 +224,47 @@ std::optional<Rect> LayerRasters::opaqueBox(const Layer& layer) {
 }
 
 void LayerRasters::sweep(const Layer& root, const std::function<bool(const Layer&)>& moving) {
-    std::vector<std::pair<std::uint64_t, const Layer*>> resting;
     for (auto it = rasters_.begin(); it != rasters_.end();) {
         Raster& raster = it->second;
         const std::shared_ptr<const Layer> layer = raster.layer.lock();
         const bool present = layer.get() == it->first && &layer->rootLayer() == &root;
-        const bool moves = present && moving(*layer);
-        if (present && !moves) {
+        raster.resting = !present || !moving(*layer);
+        if (raster.resting) {
             raster.givenUp = false;  // the next move starts afresh
         }
-        if (!present || (!moves && (!raster.valid || !raster.surface))) {
+        if (!present || (raster.resting && (!raster.valid || !raster.surface))) {
             release(raster);
             it = rasters_.erase(it);
             continue;
         }
-        if (!moves) {
-            resting.emplace_back(raster.lastUsed, it->first);
-        }
         ++it;
     }
-    // The most recently used resting rasters that fit the budget.
-    std::sort(resting.begin(), resting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    restingBytes_ = 0;
-    for (const auto& [lastUsed, address] : resting) {
-        const auto it = rasters_.find(address);
-        const std::size_t bytes = bytesOf(it->second.capacity);
-        if (restingBytes_ + bytes <= spareBytes_) {
-            restingBytes_ += bytes;
-        } else {
-            release(it->second);
-            rasters_.erase(it);
-        }
-    }
-    trimSpares();
+    makeRoom(0, nullptr);
     ++frame_;
+}
+
+bool LayerRasters::makeRoom(std::size_t bytes, const Raster* keep) {
+    std::sort(spares_.begin(), spares_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    while (heldBytes() + bytes > budget_) {
+        if (!spares_.empty()) {
+            spares_.erase(spares_.begin());  // the largest: the fewest buffers go
+            continue;
+        }
+        auto oldest = rasters_.end();
+        for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
+            if (it->second.resting && &it->second != keep && it->second.pixels &&
+                (oldest == rasters_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+                oldest = it;
+            }
+        }
+        if (oldest == rasters_.end()) {
+            return false;  // all held by moving layers
+        }
+        release(oldest->second);
+        spares_.clear();  // its buffer is not kept: the room is wanted
+        rasters_.erase(oldest);
+    }
+    return true;
 }
 
 std::size_t LayerRasters::heldBytes() const {
@@ -276,23 +293,8 @@ void LayerRasters::release(Raster& raster) {
     }
     if (raster.pixels) {
         spares_.emplace_back(std::move(raster.pixels), raster.capacity);
-        trimSpares();
     }
     raster.capacity = 0;
-}
-
-void LayerRasters::trimSpares() {
-    std::sort(spares_.begin(), spares_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::size_t kept = restingBytes_;
-    std::size_t count = 0;
-    for (const auto& spare : spares_) {
-        if (kept + bytesOf(spare.second) > spareBytes_) {
-            break;
-        }
-        kept += bytesOf(spare.second);
-        ++count;
-    }
-    spares_.resize(count);
 }
 
 }  // namespace kit

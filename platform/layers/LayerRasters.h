@@ -33,11 +33,11 @@ using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 // way back (a side menu hiding again) starts from it; the Compositor marks it out of date when the
 // layer's own drawing or its subtree's shape changes (Layer::contentChanged_, a sublayer added,
 // gone or moved), and notes the areas to draw again when a sublayer only repaints where it stands
-// (Layer::placeChanged_). Resting rasters and spare buffers (kept so that the next slide does not
-// fault fresh memory in) share a budget of `spareBytes`, the least recently used going first.
-// Buffers are asked for in huge pages where the system has them: faulting in a screenful of small
-// pages costs more than a frame. All buffers together stay within twice the budget: beyond that
-// moving layers are drawn as ever. Main thread only.
+// (Layer::placeChanged_). Spare buffers are kept so that the next slide does not fault fresh
+// memory in. Rasters and spares together stay within `budget` bytes: spares and then the least
+// recently used resting rasters make room, and beyond it moving layers are drawn as ever. Buffers
+// are asked for in huge pages where the system has them: faulting in a screenful of small pages
+// costs more than a frame. Main thread only.
 class LayerRasters {
 public:
     struct Raster {
@@ -63,6 +63,7 @@ public:
         // Drawn whole again right after it was: the subtree changes as it moves, so it is drawn as
         // ever until the layer comes to rest.
         bool givenUp = false;
+        bool resting = false;  // the layer did not move at the last sweep
 
         Raster() = default;
         Raster(Raster&&) noexcept;
@@ -70,7 +71,7 @@ public:
         ~Raster();
     };
 
-    explicit LayerRasters(std::size_t spareBytes) : spareBytes_(spareBytes) {}
+    explicit LayerRasters(std::size_t budget) : budget_(budget) {}
     LayerRasters(const LayerRasters&) = delete;
     LayerRasters& operator=(const LayerRasters&) = delete;
 
@@ -95,18 +96,17 @@ public:
     // Bytes held in spare buffers; in those and in all rasters.
     std::size_t spareBytes() const;
     std::size_t heldBytes() const;
-    std::size_t restingBytes() const { return restingBytes_; }
 
 private:
     // Takes the raster's bitmap away, keeping its buffer as a spare.
     void release(Raster& raster);
-    // Keeps spares within what the budget leaves, the largest first.
-    void trimSpares();
+    // Frees spares, then the least recently used resting rasters but `keep`, until `bytes` more
+    // fit the budget; false when they cannot.
+    bool makeRoom(std::size_t bytes, const Raster* keep);
 
     std::unordered_map<const Layer*, Raster> rasters_;
     std::vector<std::pair<RasterPixels, std::size_t>> spares_;  // buffer, capacity in pixels
-    std::size_t spareBytes_;
-    std::size_t restingBytes_ = 0;  // at the last sweep
+    std::size_t budget_;
     std::uint64_t frame_ = 1;
 };
 

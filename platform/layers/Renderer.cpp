@@ -85,14 +85,16 @@ constexpr long long kMostRasterPixels = 4096LL * 4096;
 // up until the layer rests: drawing it costs more than drawing the subtree straight.
 constexpr std::uint64_t kFewestFramesPerRaster = 4;
 
-// Whether a raster spares any drawing: the layer has a subtree or a shadow, not only a paint of
-// its own.
+// Whether a raster spares work in every frame: the layer casts a shadow (blurred again in every
+// frame otherwise), or it fades a subtree (drawn into a group of its own in every frame
+// otherwise). A plain subtree that slides is drawn straight: most screens draw faster than a
+// screen-sized bitmap is made and composited.
 bool worthRasterizing(const Layer& layer) {
     if (layer.presentedHasShadow()) {
         return true;
     }
-    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
-                       [](const auto& sublayer) { return isShown(*sublayer); });
+    return clampedOpacity(layer) < 1 && std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                                                    [](const auto& sublayer) { return isShown(*sublayer); });
 }
 
 }  // namespace

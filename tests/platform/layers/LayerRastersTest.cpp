@@ -21,10 +21,11 @@
 namespace kit {
 namespace {
 
-// A 100 x 100-point screen at scale 2 with a panel (green, 50 x 50 points at (10, 10)) holding a
-// dot its owner draws (10 x 10 at (10, 10), in `dotColor`) and a red bar (30 x 10 at (10, 30)).
-// The panel slides by a position animation; the compositor should draw its subtree once into a
-// raster and composite that while nothing in it changes, and draw again what changes.
+// A 100 x 100-point screen at scale 2 with a panel (green, 50 x 50 points at (10, 10), casting a
+// shadow, as a side menu's content does) holding a dot its owner draws (10 x 10 at (10, 10), in
+// `dotColor`) and a red bar (30 x 10 at (10, 30)). The panel slides by a position animation; the
+// compositor should draw its subtree and shadow once into a raster and composite that while
+// nothing in it changes, and draw again what changes.
 class MovingSubtree : public zova::test::RuntimeTest {
 protected:
     MovingSubtree() {
@@ -35,6 +36,9 @@ protected:
         };
         root->setBackgroundColor(Color::white());
         panel->setBackgroundColor(Color::green());
+        panel->setShadowOpacity(0.5);
+        panel->setShadowRadius(2);
+        panel->setShadowOffset({0, 2});
         bar->setBackgroundColor(Color::red());
         panel->addSublayer(dot);
         panel->addSublayer(bar);
@@ -62,6 +66,9 @@ protected:
         root->renderInContext(bitmap.context());
         return bitmap.makeImage();
     }
+
+    // Shadows blurred in a raster and on the screen differ by rounding only.
+    static constexpr int kRounding = 2;
 
     // The largest difference of a channel between the two pictures, 0 to 255.
     static int largestDifference(const Image& a, const Image& b) {
@@ -111,8 +118,20 @@ TEST_F(MovingSubtree, IsDrawnOnceAndCompositedInEveryFrame) {
     env_.runFor(0.4);
     EXPECT_GT(compositor->framesDrawn(), frames + 10);
     EXPECT_EQ(draws[dot.get()], before + 1);
-    // At 0.5 s the panel stands on whole pixels: the raster is copied pixel for pixel.
+    // At 0.5 s the panel stands on whole pixels: the raster is copied pixel for pixel (its shadow
+    // blurred there rather than on the screen).
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::blue());
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
+}
+
+TEST_F(MovingSubtree, APlainSubtreeThatSlidesIsDrawnAsEver) {
+    panel->setShadowOpacity(0);  // a pushed screen, say: drawing it costs less than a raster
+    env_.runUntilIdle();
+    const int before = draws[dot.get()];
+    slide();
+    env_.runFor(0.5);
+    EXPECT_EQ(compositor->rasters().size(), 0u);
+    EXPECT_GT(draws[dot.get()], before + 10);
     EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
 }
 
@@ -128,7 +147,7 @@ TEST_F(MovingSubtree, ASublayerThatRepaintsIsDrawnAgainWhereItStands) {
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::yellow());
     EXPECT_EQ(screenAt(2 * 30, 2 * 45), Color::black());
     EXPECT_EQ(draws[dot.get()], drawn + 1);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ARepaintDrawsOnlyItsOwnAreaAgain) {
@@ -162,7 +181,7 @@ TEST_F(MovingSubtree, ASublayerThatDrawsNothingComesAndGoesWithoutARedraw) {
     env_.loop().post([&] { cover->setNeedsDisplay(); });
     env_.runFor(0.1);
     EXPECT_EQ(draws[dot.get()], drawn);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ASublayerMovedAddedOrRemovedInsideShowsWhereItIsNow) {
@@ -170,14 +189,14 @@ TEST_F(MovingSubtree, ASublayerMovedAddedOrRemovedInsideShowsWhereItIsNow) {
     env_.runFor(0.1);
     env_.loop().post([this] { bar->setPosition({25, 10}); });
     env_.runFor(0.1);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
     env_.loop().post([this] { dot->removeFromSuperlayer(); });
     env_.runFor(0.1);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
     env_.loop().post([this] { panel->addSublayer(dot); });
     env_.runFor(0.2);
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::blue());
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, AHiddenSublayerGoesAndComesBack) {
@@ -188,20 +207,20 @@ TEST_F(MovingSubtree, AHiddenSublayerGoesAndComesBack) {
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::green());
     env_.loop().post([this] { dot->setHidden(false); });
     env_.runFor(1.0 / 60);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, AtRestItIsDrawnAsEverAndTheNextMoveStartsFromTheRaster) {
     slide();
     env_.runFor(1.5);
     EXPECT_EQ(panel->animationKeys().size(), 0u);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
     EXPECT_EQ(compositor->rasters().size(), 1u);  // waiting for the way back
     const int drawn = draws[dot.get()];
     slide({35, 35}, {25, 35});
     env_.runFor(0.5);
     EXPECT_EQ(draws[dot.get()], drawn);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ARepaintAtRestReachesTheRasterTooBeforeTheNextMove) {
@@ -214,7 +233,7 @@ TEST_F(MovingSubtree, ARepaintAtRestReachesTheRasterTooBeforeTheNextMove) {
     slide({35, 35}, {25, 35});
     env_.runFor(0.5);
     EXPECT_EQ(screenAt(2 * 20, 2 * 25), Color::yellow());
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ItsShadowMovesWithIt) {
@@ -259,7 +278,7 @@ TEST_F(MovingSubtree, AtRestItsShadowIsTheBoxItsRasterFound) {
     };
     painted->setNeedsDisplay();
     env_.runFor(0.1);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ItFadesAsAWhole) {
@@ -282,7 +301,7 @@ TEST_F(MovingSubtree, ASubtreeThatChangesInEveryFrameIsDrawnAsEver) {
         env_.loop().post([this, frame] { bar->setPosition({25, 10.0 + frame}); });
         env_.runFor(1.0 / 60);
     }
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
     // Drawn straight once the raster kept going out of date, not drawn twice per frame.
     const int drawn = draws[dot.get()];
     env_.loop().post([this] { bar->setPosition({25, 30}); });
@@ -291,12 +310,12 @@ TEST_F(MovingSubtree, ASubtreeThatChangesInEveryFrameIsDrawnAsEver) {
 }
 
 TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
-    // Three screens of spares and resting rasters, six in all: a dozen screen-sized panels moving
-    // at once cannot all have one.
+    // Three screens in all: a dozen screen-sized panels moving at once cannot all have one.
     std::vector<std::shared_ptr<Layer>> panels;
     for (int i = 0; i < 12; ++i) {
         auto screen = plain.make({0, 0, 100, 100});
         screen->setBackgroundColor(Color(0.1 * (i % 10), 0.5, 0.5));
+        screen->setShadowOpacity(0.5);
         screen->addSublayer(painter.make({10, 10, 10, 10}));
         root->addSublayer(screen);
         panels.push_back(screen);
@@ -311,8 +330,8 @@ TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
     }
     env_.runFor(0.5);
     const std::size_t screenBytes = 200 * 200 * 4;
-    EXPECT_LE(compositor->rasters().heldBytes(), 6 * screenBytes);
-    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+    EXPECT_LE(compositor->rasters().heldBytes(), 3 * screenBytes);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
 }
 
 TEST_F(MovingSubtree, ItsRasterGoesWithTheLayer) {
