@@ -461,13 +461,19 @@ void ZVLineChart::showBubbles(const ZVImageView& marker, std::size_t index) {
     auto place = [&](const std::shared_ptr<kit::Label>& bubble, kit::Point center) {
         const auto span = bubbleSpan(at);
         const auto [low, high] = span;
+        const double half = bubble->bounds().size.width / 2;
+        const double line = center.x;
         if (firstDay) {
             center.x += 75;
             bubble->setTextAlignment(kit::TextAlignment::Left);
+        } else if (line + half > high && line - kBubbleLineGap - 2 * half >= low) {
+            // Centred, it would run past the chart in view, and pushed back it would lie across the
+            // selection line: it stands wholly before the line instead, its text ending there.
+            center.x = line - kBubbleLineGap - half;
+            bubble->setTextAlignment(kit::TextAlignment::Right);
         }
         // Centred on its point as far as the chart in view lets it: at either end of the chart
         // the bubble stays inside, clear of the edge and of what the owner lays over the chart.
-        const double half = bubble->bounds().size.width / 2;
         if (high - low >= 2 * half) center.x = std::clamp(center.x, low + half, high - half);
         center.x = clearOfObstacle(*bubble, center, span);
         bubble->setCenter(center);

@@ -39,6 +39,8 @@ public:
     // The room a value bubble keeps from the edges of the chart in view and from the view the
     // owner lays over the chart.
     static constexpr double kBubbleMargin = 8;
+    // Room between the selection line and a bubble that stands beside it rather than across it.
+    static constexpr double kBubbleLineGap = 6;
 
     // Stores the data source, then makes the chart with the frame.
     static std::shared_ptr<ZVLineChart> initwithKRChartDataFrame(const kit::Rect& frame,

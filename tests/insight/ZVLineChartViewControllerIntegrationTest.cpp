@@ -263,7 +263,8 @@ TEST_F(ZVLineChartViewControllerIntegrationTest, TheCountersDigitsEndAboveTheirC
 
 // The value bubbles of each chart page, at the newest day (selected by default) and at the
 // oldest (with the chart scrolled to its start): every bubble's text is drawn whole, with some
-// room from the screen's edges, and none lies under the page's rotate button.
+// room from the screen's edges, none lies under the page's rotate button, and none lies across the
+// selection line it stands for.
 enum class BubblePage { Traffic, Members, Landscape };
 struct BubbleCase {
     const char* name;
@@ -278,7 +279,8 @@ protected:
     // Text closer to the screen's edge than this reads as cut off.
     static constexpr double kEdgeRoom = 4;
 
-    void checkBubbles(const ZVLineChart& chart, const kit::Button& rotate, const std::string& day) {
+    // `line`: the selection line's x in the chart.
+    void checkBubbles(const ZVLineChart& chart, const kit::Button& rotate, double line, const std::string& day) {
         ASSERT_FALSE(chart.bubbles().empty()) << day;
         const kit::ScreenInspector inspector(*window_);
         const auto button = inspector.visibleRect(rotate);
@@ -292,11 +294,14 @@ protected:
             const kit::Rect roomy = window_->bounds().insetBy(kEdgeRoom, kEdgeRoom);
             EXPECT_TRUE(roomy.contains(ink)) << day << ": \"" << bubble->text() << "\" touches the screen's edge";
             EXPECT_FALSE(ink.intersects(*button)) << day << ": \"" << bubble->text() << "\" under the rotate button";
+            const kit::Rect inChart = bubble->convertRectToView(bubble->drawnText().ink, &chart);
+            EXPECT_FALSE(inChart.minX() < line && inChart.maxX() > line)
+                << day << ": \"" << bubble->text() << "\" lies across the selection line";
         }
     }
 };
 
-TEST_P(ZVLineChartBubbleTest, EveryBubbleShowsWholeInsideTheScreenAndClearOfTheRotateButton) {
+TEST_P(ZVLineChartBubbleTest, EveryBubbleShowsWholeInsideTheScreenClearOfTheRotateButtonAndOfTheSelectionLine) {
     const BubbleCase& param = GetParam();
     if (param.yellowPages) {
         ASSERT_TRUE(session_.signInYellowPages());
@@ -315,7 +320,7 @@ TEST_P(ZVLineChartBubbleTest, EveryBubbleShowsWholeInsideTheScreenAndClearOfTheR
     const auto& days = members ? screen_->statistics()->xTitileArrayvip : screen_->statistics()->xTitileArray;
     ASSERT_FALSE(chart->bubbles().empty());
     EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), days.back());
-    checkBubbles(*chart, *rotate, "newest");
+    checkBubbles(*chart, *rotate, chart->imgArr().back()->center().x, "newest");
 
     const auto& scroller = members ? screen_->showView1() : screen_->showView2();
     scroller->setContentOffset({0, 0});
@@ -324,7 +329,7 @@ TEST_P(ZVLineChartBubbleTest, EveryBubbleShowsWholeInsideTheScreenAndClearOfTheR
     settle(0.5);
     ASSERT_FALSE(chart->bubbles().empty());
     EXPECT_EQ(chart->bubbles()[0]->text().substr(0, 10), days.front());
-    checkBubbles(*chart, *rotate, "oldest");
+    checkBubbles(*chart, *rotate, chart->imgArr().front()->center().x, "oldest");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ZVLineChartBubbleTest,
