@@ -27,22 +27,28 @@ constexpr unsigned kMostReductionBands = 4;
 
 // Rows [top, bottom) of `target` (a new image surface), `source` drawn into it scaled by `factor`.
 // Each pixel is filtered from the source alone, so bands made apart match a copy made whole.
+// Paints `source`, scaled, over `target` (replacing what it held) from its row `top` down.
+void paintScaled(cairo_surface_t* target, int top, cairo_surface_t* source, double scaleX, double scaleY,
+                 cairo_filter_t filter) {
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, 0, -top);
+    cairo_scale(cr, scaleX, scaleY);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+}
+
 void reduceRows(cairo_surface_t* source, cairo_surface_t* target, double factor, int top, int bottom) {
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     SurfacePtr band(cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(top) * stride,
                                                         cairo_image_surface_get_format(target),
                                                         cairo_image_surface_get_width(target), bottom - top, stride));
-    cairo_t* cr = cairo_create(band.get());
-    cairo_translate(cr, 0, -top);
-    cairo_scale(cr, factor, factor);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(band.get());
+    paintScaled(band.get(), top, source, factor, factor, CAIRO_FILTER_GOOD);
 }
 
 // `source` scaled by `factor` into `target`: a big copy in bands on worker threads and this one, so
@@ -71,15 +77,7 @@ void reduceInto(cairo_surface_t* source, cairo_surface_t* target, double factor)
 // `from` resampled to `width` x `height` through the scale, as drawImage would read it scaled.
 SurfacePtr resample(cairo_surface_t* from, double scaleX, double scaleY, int width, int height) {
     SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    cairo_t* cr = cairo_create(made.get());
-    cairo_scale(cr, scaleX, scaleY);
-    cairo_set_source_surface(cr, from, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(made.get());
+    paintScaled(made.get(), 0, from, scaleX, scaleY, CAIRO_FILTER_BILINEAR);
     if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) {
         return nullptr;
     }

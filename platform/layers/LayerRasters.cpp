@@ -156,13 +156,7 @@ LayerRasters::Raster* LayerRasters::obtain(Layer& layer) {
 }
 
 bool LayerRasters::allocate(Raster& raster, int width, int height) {
-    raster.valid = false;
-    raster.dirty.clear();
-    raster.opaqueBox.reset();
-    if (raster.surface) {
-        cairo_surface_destroy(raster.surface);
-        raster.surface = nullptr;
-    }
+    dropBitmap(raster);
     if (width <= 0 || height <= 0) {
         return false;
     }
@@ -283,7 +277,7 @@ std::size_t LayerRasters::spareBytes() const {
     return bytes;
 }
 
-void LayerRasters::release(Raster& raster) {
+void LayerRasters::dropBitmap(Raster& raster) {
     raster.valid = false;
     raster.dirty.clear();
     raster.opaqueBox.reset();
@@ -291,6 +285,10 @@ void LayerRasters::release(Raster& raster) {
         cairo_surface_destroy(raster.surface);
         raster.surface = nullptr;
     }
+}
+
+void LayerRasters::release(Raster& raster) {
+    dropBitmap(raster);
     if (raster.pixels) {
         spares_.emplace_back(std::move(raster.pixels), raster.capacity);
     }

@@ -98,6 +98,8 @@ public:
     std::size_t heldBytes() const;
 
 private:
+    // Forgets what the raster shows and destroys its bitmap (not its buffer).
+    static void dropBitmap(Raster& raster);
     // Takes the raster's bitmap away, keeping its buffer as a spare.
     void release(Raster& raster);
     // Frees spares, then the least recently used resting rasters but `keep`, until `bytes` more
