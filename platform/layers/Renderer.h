@@ -53,6 +53,9 @@ private:
     void drawLayer(Layer& layer);
     // In the layer's space: opacity group and shadow around drawContent.
     void drawBody(Layer& layer);
+    // The layer's opacity group in a buffer of the rasters' pool; false to use Cairo's group (a
+    // clip that is not a set of rectangles, no memory).
+    bool drawPooledGroup(Layer& layer, double opacity);
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
