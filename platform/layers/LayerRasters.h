@@ -23,11 +23,11 @@ struct RasterPixelsFree {
 };
 using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 
-// The Compositor's bitmaps of layer subtrees that move as a whole (AnimationEngine::movesAsAWhole):
-// while a layer slides, scales or fades, the Renderer draws its subtree (its shadow included) once
-// into a bitmap in the layer's own space and composites that bitmap in every frame with the
-// layer's presented transform and opacity, instead of drawing the subtree (and blurring its
-// shadow) again. At rest layers are drawn as ever.
+// The Compositor's bitmaps of shadowed layer subtrees that move as a whole
+// (AnimationEngine::movesAsAWhole): while such a layer slides, scales or fades, the Renderer draws
+// its subtree and shadow once into a bitmap in the layer's own space and composites that bitmap in
+// every frame with the layer's presented transform and opacity, instead of drawing the subtree and
+// blurring its shadow again. At rest layers are drawn as ever.
 //
 // A raster stays as long as it shows its subtree as it is, also while the layer rests, so that the
 // way back (a side menu hiding again) starts from it; the Compositor marks it out of date when the

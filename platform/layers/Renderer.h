@@ -19,9 +19,10 @@ class Layer;
 // Views never draw on their own: a view's draw() is called from here.
 //
 // With rasters (the Compositor's), renderScreenArea draws a layer that moves as a whole
-// (AnimationEngine::movesAsAWhole) and has a subtree or a shadow from a bitmap of its subtree and
-// shadow in its own space, drawn once while nothing in it changes (LayerRasters), composited with
-// the layer's presented transform and opacity.
+// (AnimationEngine::movesAsAWhole) and casts a shadow from a bitmap of its subtree and shadow in
+// its own space, drawn once while nothing in it changes (LayerRasters), composited with the
+// layer's presented transform and opacity; opacity groups take their bitmaps from the rasters'
+// pool.
 class Renderer {
 public:
     explicit Renderer(GraphicsContext& context, LayerRasters* rasters = nullptr)
