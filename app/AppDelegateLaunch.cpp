@@ -12,18 +12,25 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/FontLibrary.h"
 #include "platform/graphics/ImageCatalog.h"
 #include "platform/services/CrashGuard.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SideMenuViewController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 #include "push/ZOVAPush.h"
 
 namespace {
+
+// After the sign-in screen's first frame (the cold start is measured to it), before a password is
+// typed.
+constexpr double kPrepareChartFaceDelay = 0.5;
 
 // The launch options as the push client takes them: nothing for a launch without any.
 std::optional<kit::Json> launchOptionsOrNothing(const kit::Json& launchOptions) {
@@ -49,6 +56,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& app
     kit::NavigationBar::appearance().barTintColor = kit::Color::black();
 
     setRootControllersWithLoginVc(true);
+    // The first tab's chart sets its figures in a face the sign-in screen does not use: it is read
+    // while the sign-in screen waits for the password, not in the first frame of the shell.
+    kit::Runtime::current().mainQueue().after(kit::seconds(kPrepareChartFaceDelay), [] {
+        kit::FontLibrary::shared().prepare(kit::Font::named("DINCond-Light", 48).value_or(kit::Font::systemFont(48)),
+                                           kit::Screen::mainScreen().scale());
+    });
 
     application.setStatusBarStyle(kit::StatusBarStyle::LightContent);
     application.setApplicationIconBadgeNumber(0);

@@ -1,6 +1,9 @@
 #include "platform/graphics/FontLibrary.h"
 
+#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace kit {
 
@@ -216,6 +220,18 @@ PangoFontDescription* FontLibrary::createDescription(const Font& font) {
     pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
     pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     return description;
+}
+
+void FontLibrary::prepare(const Font& font, double scale) {
+    TextStyle style;
+    style.font = font;
+    style.numberOfLines = 1;
+    const TextLayout layout("0123456789", style);
+    // Drawing loads the face for Cairo as well (apart from the shaping's) and renders the digits'
+    // glyphs at the scale, which every thread then finds made.
+    const Size size = layout.size();
+    BitmapContext scratch({std::ceil(size.width) + 1, std::ceil(size.height) + 1}, scale > 0 ? scale : 1);
+    layout.draw(scratch.context(), {0, 0});
 }
 
 }  // namespace kit

@@ -61,6 +61,12 @@ public:
     // it with pango_font_description_free.
     static PangoFontDescription* createDescription(const Font& font);
 
+    // Lays out and draws the digits in the font on the calling thread, at `scale` device pixels
+    // per point, so that its family's files are read, its shaping data built and the glyphs made
+    // before the first text that needs them: call it while the thread is idle, ahead of a screen
+    // whose first frame would otherwise load a face (some 5 ms on the main thread).
+    void prepare(const Font& font, double scale = 1);
+
 private:
     FontLibrary();
 

@@ -25,9 +25,9 @@ class RunLoop;
 // every pass of the run loop: layout of the marked views, then, only if something changed,
 // drawing of the changed areas. A changed layer is redrawn with its subtree where it was shown
 // and where it shows now; the rest of the screen keeps its pixels, and subtrees outside the
-// redrawn areas are not visited. A layer that moves as a whole (an animation slides, scales or
-// fades it) is composited from a bitmap of its subtree while nothing in the subtree changes
-// (LayerRasters). Main thread only.
+// redrawn areas are not visited. A layer with a shadow that moves as a whole (an animation slides,
+// scales or fades it) is composited from a bitmap of its subtree while nothing in the subtree
+// changes (LayerRasters). Main thread only.
 class Compositor {
 public:
     // An area of the bitmap in whole pixels.

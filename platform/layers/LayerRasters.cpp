@@ -209,6 +209,36 @@ void LayerRasters::invalidate(const Layer& layer) {
     }
 }
 
+RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity) {
+    capacity = 0;
+    std::size_t best = spares_.size();
+    for (std::size_t i = 0; i < spares_.size(); ++i) {
+        if (spares_[i].second >= pixels && (best == spares_.size() || spares_[i].second < spares_[best].second)) {
+            best = i;
+        }
+    }
+    RasterPixels buffer;
+    bool cleared = false;
+    if (best < spares_.size()) {
+        buffer = std::move(spares_[best].first);
+        capacity = spares_[best].second;
+        spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+    } else if (makeRoom(allocationBytes(pixels), nullptr)) {
+        buffer = allocatePixels(pixels, capacity);
+        cleared = buffer && buffer.get_deleter().mappedBytes > 0;
+    }
+    if (buffer && !cleared) {
+        std::memset(buffer.get(), 0, bytesOf(pixels));
+    }
+    return buffer;
+}
+
+void LayerRasters::giveBack(RasterPixels pixels, std::size_t capacity) {
+    if (pixels) {
+        spares_.emplace_back(std::move(pixels), capacity);
+    }
+}
+
 std::optional<Rect> LayerRasters::opaqueBox(const Layer& layer) {
     const Raster* raster = find(layer);
     if (!raster || !raster->valid || !raster->dirty.empty()) {

@@ -23,11 +23,11 @@ struct RasterPixelsFree {
 };
 using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 
-// The Compositor's bitmaps of layer subtrees that move as a whole (AnimationEngine::movesAsAWhole):
-// while a layer slides, scales or fades, the Renderer draws its subtree (its shadow included) once
-// into a bitmap in the layer's own space and composites that bitmap in every frame with the
-// layer's presented transform and opacity, instead of drawing the subtree (and blurring its
-// shadow) again. At rest layers are drawn as ever.
+// The Compositor's bitmaps of shadowed layer subtrees that move as a whole
+// (AnimationEngine::movesAsAWhole): while such a layer slides, scales or fades, the Renderer draws
+// its subtree and shadow once into a bitmap in the layer's own space and composites that bitmap in
+// every frame with the layer's presented transform and opacity, instead of drawing the subtree and
+// blurring its shadow again. At rest layers are drawn as ever.
 //
 // A raster stays as long as it shows its subtree as it is, also while the layer rests, so that the
 // way back (a side menu hiding again) starts from it; the Compositor marks it out of date when the
@@ -37,7 +37,8 @@ using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 // memory in. Rasters and spares together stay within `budget` bytes: spares and then the least
 // recently used resting rasters make room, and beyond it moving layers are drawn as ever. Buffers
 // are asked for in huge pages where the system has them: faulting in a screenful of small pages
-// costs more than a frame. Main thread only.
+// costs more than a frame. The Renderer borrows buffers for opacity groups too, so that a fading
+// screen does not fault fresh memory in either. Main thread only.
 class LayerRasters {
 public:
     struct Raster {
@@ -89,6 +90,12 @@ public:
     void invalidate(const Layer& layer);
     // The opaque box of the layer's raster, if it has one that is up to date.
     std::optional<Rect> opaqueBox(const Layer& layer);
+
+    // A cleared buffer of at least `pixels` pixels for a bitmap used within a frame (an opacity
+    // group), from the spares or new within the budget; null beyond it. Its capacity goes to
+    // `capacity`; giveBack makes it a spare again.
+    RasterPixels borrow(std::size_t pixels, std::size_t& capacity);
+    void giveBack(RasterPixels pixels, std::size_t capacity);
     // Once a frame, after the Compositor took in the changes: drops the rasters of layers that
     // are gone or left `root`'s tree, of resting layers (`moving` says no) those out of date, and
     // what exceeds the budget; counts the frame.

@@ -85,30 +85,26 @@ constexpr long long kMostRasterPixels = 4096LL * 4096;
 // up until the layer rests: drawing it costs more than drawing the subtree straight.
 constexpr std::uint64_t kFewestFramesPerRaster = 4;
 
-// Whether a raster spares work in every frame: the layer casts a shadow (blurred again in every
-// frame otherwise), or it fades a subtree (drawn into a group of its own in every frame
-// otherwise). A plain subtree that slides is drawn straight: most screens draw faster than a
-// screen-sized bitmap is made and composited.
+// Whether a raster spares work in every frame: the layer casts a shadow, blurred again in every
+// frame otherwise. A plain subtree that slides is drawn straight: most screens draw faster than a
+// screen-sized bitmap is made and composited; one that fades is drawn into a group from the
+// rasters' pool (drawPooledGroup).
 bool worthRasterizing(const Layer& layer) {
-    if (layer.presentedHasShadow()) {
-        return true;
-    }
-    return clampedOpacity(layer) < 1 && std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
-                                                    [](const auto& sublayer) { return isShown(*sublayer); });
+    return layer.presentedHasShadow();
 }
 
 }  // namespace
 
 bool Renderer::drawRasterized(Layer& layer, const AffineTransform& outer) {
-    if (!AnimationEngine::shared().movesAsAWhole(layer) || !worthRasterizing(layer)) {
-        return false;
-    }
-    LayerRasters::Raster* raster = rasters_->obtain(layer);
-    if (!raster || raster->givenUp) {
+    if (!worthRasterizing(layer) || !AnimationEngine::shared().movesAsAWhole(layer)) {
         return false;
     }
     // The bitmap has the resolution of the superlayer's space on the screen, the layer's rest.
     const double resolution = std::sqrt(std::abs(outer.determinant()));
+    LayerRasters::Raster* raster = rasters_->obtain(layer);
+    if (!raster || raster->givenUp) {
+        return false;
+    }
     if (raster->valid && raster->resolution == resolution && !raster->dirty.empty() && !refreshRaster(layer)) {
         raster->valid = false;
     }
@@ -302,6 +298,9 @@ void Renderer::drawBody(Layer& layer) {
         return;
     }
     const bool group = opacity < 1;
+    if (group && rasters_ && drawPooledGroup(layer, opacity)) {
+        return;
+    }
     if (group) {
         // The group's bitmap need only cover what the layer draws, not the whole clip.
         context_->save();
@@ -318,6 +317,78 @@ void Renderer::drawBody(Layer& layer) {
         cairo_paint_with_alpha(cr, opacity);
         context_->restore();
     }
+}
+
+bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
+    // What cairo_push_group does, in a buffer of the rasters' pool: the group covers the clip's
+    // pixels, narrowed to what the layer draws, and is drawn under the same clip.
+    cairo_t* cr = context_->cairo();
+    context_->save();
+    context_->clipToRect(drawnExtent(layer));
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clips);  // a rounded clip: Cairo's own group
+        context_->restore();
+        return false;
+    }
+    double cx0 = 0;
+    double cy0 = 0;
+    double cx1 = 0;
+    double cy1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    const int x0 = static_cast<int>(std::floor(cx0));
+    const int y0 = static_cast<int>(std::floor(cy0));
+    const int width = static_cast<int>(std::ceil(cx1)) - x0;
+    const int height = static_cast<int>(std::ceil(cy1)) - y0;
+    if (width > 0 && height > 0) {
+        std::size_t capacity = 0;
+        RasterPixels pixels =
+            rasters_->borrow(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), capacity);
+        if (!pixels) {
+            cairo_rectangle_list_destroy(clips);
+            context_->restore();
+            return false;
+        }
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels.get()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* sub = cairo_create(surface);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        m.x0 -= x0;
+        m.y0 -= y0;
+        cairo_set_matrix(sub, &m);
+        for (int i = 0; i < clips->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clips->rectangles[i];
+            cairo_rectangle(sub, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(sub);
+        {
+            GraphicsContext subContext(sub);
+            cairo_destroy(sub);
+            GraphicsContext* const outer = context_;
+            context_ = &subContext;
+            if (layer.presentedHasShadow()) {
+                drawWithShadow(layer);
+            } else {
+                drawContent(layer);
+            }
+            context_ = outer;
+        }
+        cairo_surface_flush(surface);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, surface, x0, y0);
+        cairo_paint_with_alpha(cr, opacity);
+        cairo_restore(cr);
+        cairo_surface_destroy(surface);
+        rasters_->giveBack(std::move(pixels), capacity);
+    }
+    cairo_rectangle_list_destroy(clips);
+    context_->restore();
+    return true;
 }
 
 void Renderer::drawContent(Layer& layer) {

@@ -19,9 +19,10 @@ class Layer;
 // Views never draw on their own: a view's draw() is called from here.
 //
 // With rasters (the Compositor's), renderScreenArea draws a layer that moves as a whole
-// (AnimationEngine::movesAsAWhole) and has a subtree or a shadow from a bitmap of its subtree and
-// shadow in its own space, drawn once while nothing in it changes (LayerRasters), composited with
-// the layer's presented transform and opacity.
+// (AnimationEngine::movesAsAWhole) and casts a shadow from a bitmap of its subtree and shadow in
+// its own space, drawn once while nothing in it changes (LayerRasters), composited with the
+// layer's presented transform and opacity; opacity groups take their bitmaps from the rasters'
+// pool.
 class Renderer {
 public:
     explicit Renderer(GraphicsContext& context, LayerRasters* rasters = nullptr)
@@ -53,6 +54,9 @@ private:
     void drawLayer(Layer& layer);
     // In the layer's space: opacity group and shadow around drawContent.
     void drawBody(Layer& layer);
+    // The layer's opacity group in a buffer of the rasters' pool; false to use Cairo's group (a
+    // clip that is not a set of rectangles, no memory).
+    bool drawPooledGroup(Layer& layer, double opacity);
     void drawContent(Layer& layer);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);

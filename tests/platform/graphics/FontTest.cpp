@@ -1,5 +1,6 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/FontLibrary.h"
+#include "platform/graphics/TextLayout.h"
 
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace kit {
 namespace {
@@ -108,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"system_latin", nullptr, false, "Hello", "NotoSansCJK-Regular.ttc"},
         FileCase{"bold_system_chinese", nullptr, true, "中", "NotoSansCJK-Bold.ttc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FontTest, APreparedFontMeasuresAndDrawsAsBefore) {
+    const std::optional<Font> font = Font::named("DINCond-Light", 48);
+    ASSERT_TRUE(font);
+    TextStyle style;
+    style.font = *font;
+    Size unprepared;
+    std::thread([&] { unprepared = TextLayout("2024", style).size(); }).join();  // its own fonts
+    FontLibrary::shared().prepare(*font, 2);
+    EXPECT_EQ(TextLayout("2024", style).size(), unprepared);
+    EXPECT_TRUE(fileDrawing(*font, "2024").ends_with("RobotoCondensed-Light.ttf"));
+}
 
 }  // namespace
 }  // namespace kit

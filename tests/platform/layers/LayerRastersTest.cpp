@@ -135,6 +135,21 @@ TEST_F(MovingSubtree, APlainSubtreeThatSlidesIsDrawnAsEver) {
     EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
 }
 
+TEST_F(MovingSubtree, AFadingSubtreeIsGroupedInPooledMemoryAsCairoWould) {
+    panel->setShadowOpacity(0);
+    bar->setBackgroundColor(Color(0.9, 0.2, 0.1, 0.6));  // half see-through over the panel
+    env_.runUntilIdle();
+    BasicAnimation fade("opacity");
+    fade.setFromValue(AnimatableValue(1.0));
+    fade.setToValue(AnimatableValue(0.2));
+    fade.setDuration(1);
+    panel->addAnimation(fade, "fade");
+    env_.runFor(0.5);
+    EXPECT_EQ(compositor->rasters().size(), 0u);  // no raster: its group comes from the pool
+    EXPECT_GT(compositor->rasters().spareBytes(), 0u);
+    EXPECT_EQ(largestDifference(*compositor->snapshot(), *fullRender()), 0);
+}
+
 TEST_F(MovingSubtree, ASublayerThatRepaintsIsDrawnAgainWhereItStands) {
     slide();
     env_.runFor(0.2);
