@@ -19,6 +19,9 @@ namespace {
 
 // Buffers from this size on are mapped in huge pages (where the system has them), whole ones.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Borrowed buffers are at least this share of the budget (an eighth of a screen, the budget
+// being three): spares stay few and large, kept for screen-sized groups and rasters.
+constexpr std::size_t kSmallestBorrowShare = 24;
 
 // A buffer of at least `pixels` pixels; its capacity in pixels goes to `capacity`.
 RasterPixels allocatePixels(std::size_t pixels, std::size_t& capacity) {
@@ -211,6 +214,9 @@ void LayerRasters::invalidate(const Layer& layer) {
 
 RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity) {
     capacity = 0;
+    if (bytesOf(pixels) < budget_ / kSmallestBorrowShare) {
+        return nullptr;  // the heap serves it from memory already in
+    }
     std::size_t best = spares_.size();
     for (std::size_t i = 0; i < spares_.size(); ++i) {
         if (spares_[i].second >= pixels && (best == spares_.size() || spares_[i].second < spares_[best].second)) {

@@ -92,7 +92,8 @@ public:
     std::optional<Rect> opaqueBox(const Layer& layer);
 
     // A cleared buffer of at least `pixels` pixels for a bitmap used within a frame (an opacity
-    // group), from the spares or new within the budget; null beyond it. Its capacity goes to
+    // group), from the spares or new within the budget; null beyond it, and for a small bitmap
+    // (under an eighth of a screen), which Cairo's own group makes as fast. Its capacity goes to
     // `capacity`; giveBack makes it a spare again.
     RasterPixels borrow(std::size_t pixels, std::size_t& capacity);
     void giveBack(RasterPixels pixels, std::size_t capacity);
