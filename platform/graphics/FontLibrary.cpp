@@ -133,6 +133,9 @@ std::string FontLibrary::resolvedFamily(std::string_view family) {
     const std::string name(family);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    // In a language of its own, not the user's: the configuration's fallback for Chinese text
+    // would otherwise count as the family found.
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("und"));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult status = FcResultNoMatch;

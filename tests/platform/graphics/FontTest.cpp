@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -59,24 +60,32 @@ TEST_F(FontTest, NamedFontsKeepNameSizeAndWeight) {
     EXPECT_EQ(Font::systemFont(-4).pointSize(), 0);
 }
 
-// The font file Pango draws the first character of `text` with.
-std::string fileDrawing(const Font& font, const char* text) {
+// The font file and its face index within the file that Pango draws the first character of
+// `text` with, in the families of `description`.
+std::pair<std::string, int> faceDrawing(const PangoFontDescription* description, const char* text) {
     PangoLayout* layout = pango_layout_new(FontLibrary::shared().contextForCurrentThread());
-    PangoFontDescription* description = FontLibrary::createDescription(font);
     pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
     pango_layout_set_text(layout, text, -1);
-    std::string file;
+    std::pair<std::string, int> face{"", -1};
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
     if (line != nullptr && line->runs != nullptr) {
         const auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
         FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font));
         FcChar8* name = nullptr;
         if (FcPatternGetString(pattern, FC_FILE, 0, &name) == FcResultMatch) {
-            file = reinterpret_cast<const char*>(name);
+            face.first = reinterpret_cast<const char*>(name);
         }
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &face.second);
     }
     g_object_unref(layout);
+    return face;
+}
+
+// The font file Pango draws the first character of `text` with.
+std::string fileDrawing(const Font& font, const char* text) {
+    PangoFontDescription* description = FontLibrary::createDescription(font);
+    std::string file = faceDrawing(description, text).first;
+    pango_font_description_free(description);
     return file;
 }
 
@@ -110,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"system_latin", nullptr, false, "Hello", "NotoSansCJK-Regular.ttc"},
         FileCase{"bold_system_chinese", nullptr, true, "中", "NotoSansCJK-Bold.ttc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pango measures a font against a sample sentence of the text's language (Chinese) set in the
+// font's own family alone, without our fallbacks: the Chinese in it must come from the face that
+// the system font uses, not from another face of the same collection, which would be loaded
+// besides.
+TEST_F(FontTest, ChineseInAFamilyWithoutItFallsBackToTheSystemFontsFace) {
+    PangoFontDescription* system = FontLibrary::createDescription(Font::systemFont(16));
+    const auto systemFace = faceDrawing(system, "万");
+    pango_font_description_free(system);
+    ASSERT_TRUE(systemFace.first.ends_with("NotoSansCJK-Regular.ttc")) << systemFace.first;
+    for (const char* family : {"Roboto Condensed Light", "DejaVu Sans"}) {
+        PangoFontDescription* description = pango_font_description_from_string(family);
+        pango_font_description_set_absolute_size(description, 16 * PANGO_SCALE);
+        EXPECT_EQ(faceDrawing(description, "我能吞下玻璃"), systemFace) << family;
+        pango_font_description_free(description);
+    }
+}
 
 TEST_F(FontTest, APreparedFontMeasuresAndDrawsAsBefore) {
     const std::optional<Font> font = Font::named("DINCond-Light", 48);
