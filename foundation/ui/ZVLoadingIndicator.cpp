@@ -13,8 +13,7 @@ void ZVLoadingIndicator::showAddenToView(kit::View& view, bool dimBackground) {
     if (dimBackground) {
         auto dim = std::make_shared<kit::View>(hud_->bounds());
         dim->setTag(kDimViewTag);
-        dim->layer().setContents(kit::Image::named(kDimImageName));
-        dim->setAlpha(0.95);
+        dim->setAlpha(0.95);  // its picture (a screenful of pixels) is read when it shows
         hud_->insertSubview(std::move(dim), 0);
     }
     hud_->setBezelColor(kit::Color::clear());
@@ -28,6 +27,7 @@ void ZVLoadingIndicator::showAddenToView(kit::View& view, bool dimBackground) {
 
 void ZVLoadingIndicator::addLoadingView() {
     if (!hud_) return;
+    if (const auto dim = hud_->viewWithTag(kDimViewTag)) dim->layer().setContents(kit::Image::named(kDimImageName));
     hud_->setHidden(false);
     hud_->setCustomView(std::make_shared<ZVLoadingView>(kit::Rect(0, 0, 30, 40)));
 }

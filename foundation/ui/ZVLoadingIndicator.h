@@ -7,7 +7,8 @@
 
 // The loading overlay a screen owns. It adds a hidden overlay at once and reveals the spinner over
 // "L O A D I N G" only when the request is still running after 0.6 s, so a quick request shows
-// nothing and the screen stays usable until then. One overlay at a time. Main thread only.
+// nothing and the screen stays usable until then; the dimmed backdrop's picture is read only
+// then too. One overlay at a time. Main thread only.
 class ZVLoadingIndicator {
 public:
     static constexpr double kRevealDelay = 0.6;

@@ -217,6 +217,10 @@ TEST_F(IndicatorTest, TheDimBackdropIsTheBottomMostSubview) {
     EXPECT_EQ(subviews.front()->tag(), ZVLoadingIndicator::kDimViewTag);
     EXPECT_DOUBLE_EQ(subviews.front()->alpha(), 0.95);
     EXPECT_EQ(subviews.front()->frame(), loading.hud()->bounds());
+    // Its picture, a screenful of pixels, is read only when the overlay shows: a quick request
+    // (or a screen not in view) never holds it.
+    EXPECT_FALSE(subviews.front()->layer().contents());
+    env_.runFor(ZVLoadingIndicator::kRevealDelay + 0.01);
     EXPECT_TRUE(subviews.front()->layer().contents());
 
     ZVLoadingIndicator plain;
