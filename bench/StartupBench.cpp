@@ -13,6 +13,7 @@
 // 3. No growth: sessions that go once and 15 times through a round (bench/rounds: every tab and
 //    the CRM tab's public pool for the CRM layout, every tab and the price query for the plus-menu
 //    layout); the peak after 15 rounds must stay within 3 % of the peak after one.
+// The programs' own output goes to a log in the run's temporary folder, kept when a run failed.
 #include "bench/PairedRatio.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -47,13 +48,32 @@ constexpr double kResidentGoalMegabytes = 75;
 constexpr int kGrowthRounds = 15;
 constexpr double kGrowthGoal = 0.03;
 
+// Where the started programs write their output and log (appended to one file), so that the
+// bench's own lines stay readable.
+class ChildOutput {
+public:
+    explicit ChildOutput(const std::filesystem::path& file) {
+        ::posix_spawn_file_actions_init(&actions_);
+        ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
+    }
+    ChildOutput(const ChildOutput&) = delete;
+    ChildOutput& operator=(const ChildOutput&) = delete;
+    ~ChildOutput() { ::posix_spawn_file_actions_destroy(&actions_); }
+
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+};
+
 // Starts a program; its process id, or -1.
-pid_t startProcess(const std::vector<std::string>& arguments) {
+pid_t startProcess(const std::vector<std::string>& arguments, const ChildOutput& output) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (::posix_spawn(&pid, argv[0], output.actions(), nullptr, argv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -67,14 +87,17 @@ long finishProcess(pid_t pid) {
     return usage.ru_maxrss;
 }
 
-long runProcess(const std::vector<std::string>& arguments) { return finishProcess(startProcess(arguments)); }
+long runProcess(const std::vector<std::string>& arguments, const ChildOutput& output) {
+    return finishProcess(startProcess(arguments, output));
+}
 
 // Runs of a program timed to its first drawn frame: each run starts the program with its frame
 // log written to a pipe and returns once the log's first frame line has come; the program is then
 // stopped and, outside the timed part, waited for.
 class FirstFrameRuns {
 public:
-    explicit FirstFrameRuns(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+    FirstFrameRuns(std::vector<std::string> arguments, const ChildOutput& output)
+        : arguments_(std::move(arguments)), output_(output) {}
 
     // Starts the program `iterations` times, one after the other, each until its first frame.
     void run(std::int64_t iterations) {
@@ -119,7 +142,8 @@ private:
         for (const auto& argument : arguments_) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         pid_t pid = -1;
-        const bool started = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment.data()) == 0;
+        const bool started =
+            ::posix_spawn(&pid, argv[0], output_.actions(), nullptr, argv.data(), environment.data()) == 0;
         ::close(ends[1]);
         const bool drawn = started && firstFrameLogged(ends[0]);
         ::close(ends[0]);
@@ -147,6 +171,7 @@ private:
     }
 
     std::vector<std::string> arguments_;
+    const ChildOutput& output_;
     std::vector<pid_t> started_;
     bool failed_ = false;
 };
@@ -172,9 +197,16 @@ std::filesystem::path roundsScript(const std::filesystem::path& folder, const st
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zova-bench-startup";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this run's own, so that two runs at once keep apart.
+    std::string folderName = (std::filesystem::temp_directory_path() / "zova-bench-startup-XXXXXX").string();
+    if (::mkdtemp(folderName.data()) == nullptr) {
+        std::fprintf(stderr, "bench_startup: cannot make a folder in %s\n",
+                     std::filesystem::temp_directory_path().c_str());
+        return 1;
+    }
+    const std::filesystem::path folder(folderName);
+    const ChildOutput output(folder / "clients.log");
+    bool measured = true;
     kit::Log::setSink([](std::string_view) {});
 
     sandbox::SandboxServer::Options options;
@@ -195,13 +227,14 @@ int main() {
                                           "--headless", "--snapshot", frame};
     const std::vector<std::string> baseline{bare, "--headless", "--snapshot", frame};
     // Warm the disk cache and the data folder.
-    if (runProcess(client) < 0 || runProcess(baseline) < 0) {
-        std::fprintf(stderr, "bench_startup: a process did not end well\n");
+    if (runProcess(client, output) < 0 || runProcess(baseline, output) < 0) {
+        std::fprintf(stderr, "bench_startup: a process did not end well (its output: %s)\n",
+                     (folder / "clients.log").c_str());
         return 1;
     }
 
-    FirstFrameRuns clientRuns(client);
-    FirstFrameRuns baselineRuns(baseline);
+    FirstFrameRuns clientRuns(client, output);
+    FirstFrameRuns baselineRuns(baseline, output);
     const auto work = [](FirstFrameRuns& runs) {
         return PairedRatio::Work{[&runs](std::int64_t iterations) { runs.run(iterations); }, {}, [&runs] { runs.reap(); }};
     };
@@ -212,6 +245,7 @@ int main() {
     const auto result = PairedRatio(pairing).measure(work(clientRuns), work(baselineRuns));
     if (clientRuns.failed() || baselineRuns.failed()) {
         std::printf("cold start to the first frame: not measured (a process drew no frame)\n");
+        measured = false;
     } else {
         std::printf("cold start to the sign-in screen's first frame: %.1f ms, bare process to one empty frame: %.1f ms\n",
                     result.variantSeconds * 1000, result.baselineSeconds * 1000);
@@ -221,9 +255,11 @@ int main() {
 
     const std::filesystem::path script = std::filesystem::path(ZOVA_SOURCE_DIR) / "bench" / "visit-every-tab.zscript";
     const long residentKb = runProcess({zova, "--settings", settings.string(), "--data-dir", (folder / "data").string(),
-                                        "--headless", "--script", script.string()});
+                                        "--headless", "--script", script.string()},
+                                       output);
     if (residentKb < 0) {
         std::printf("resident memory after sign-in and every tab: not measured (the script failed)\n");
+        measured = false;
     } else {
         const double megabytes = static_cast<double>(residentKb) / 1024;
         std::printf("resident memory after sign-in and every tab: %.1f MB (peak); within %.0f MB: %s\n", megabytes,
@@ -243,7 +279,8 @@ int main() {
     const auto session = [&](const Growth& growth, int rounds) {
         const auto data = folder / ("data-" + std::filesystem::path(growth.round).stem().string() + "-" + std::to_string(rounds));
         return startProcess({zova, "--settings", settings.string(), "--data-dir", data.string(), "--headless", "--script",
-                             roundsScript(folder, growth.signIn, growth.round, rounds).string()});
+                             roundsScript(folder, growth.signIn, growth.round, rounds).string()},
+                            output);
     };
     for (Growth& growth : growths) {
         growth.once = session(growth, 1);
@@ -255,6 +292,7 @@ int main() {
         if (onceKb <= 0 || repeatedKb < 0) {
             std::printf("resident memory over %d rounds of %s: not measured (a script failed)\n", kGrowthRounds,
                         growth.title);
+            measured = false;
             continue;
         }
         const double growthRatio = static_cast<double>(repeatedKb - onceKb) / static_cast<double>(onceKb);
@@ -264,6 +302,10 @@ int main() {
                     kGrowthRounds, growthRatio * 100, kGrowthGoal * 100, growthRatio <= kGrowthGoal ? "met" : "MISSED");
     }
     server.stop();
+    if (!measured) {
+        std::printf("the clients' output is kept in %s\n", (folder / "clients.log").c_str());
+        return 0;
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "foundation/network/ZVNetwork.h"
 #include "foundation/network/ZVRequestCache.h"
 #include "foundation/state/ZVParamModel.h"
+#include "platform/net/URLSession.h"
 #include "selection/ZVCityCateVM.h"
 #include "tests/support/SandboxFixture.h"
 
@@ -53,9 +54,13 @@ public:
     bool signInYellowPages() { return signIn("zhangwei", "Zova@100001"); }
     bool signInRecruitment() { return signIn("liuyang", "Zova@100002"); }
 
-    // Waits until the sandbox has answered `count` requests in all and the answers have run.
+    // Waits until the sandbox has answered `count` requests in all and the answers have run: the
+    // client has received every answer (under load it receives them well after the sandbox sent
+    // them) and what they started has finished.
     void settle(std::size_t count) {
-        EXPECT_TRUE(env().runUntil([&] { return sandbox_.server().exchanges().size() >= count; }));
+        EXPECT_TRUE(env().runUntil([&] {
+            return sandbox_.server().exchanges().size() >= count && kit::URLSession::shared().requestsInFlight() == 0;
+        }));
         for (int pass = 0; pass < 3; ++pass) {
             ZVRequestCache::sharedCache().waitUntilWritesFinished();
             env().runUntilIdle();
