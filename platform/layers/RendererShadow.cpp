@@ -198,9 +198,56 @@ void collectOpaqueRects(const Layer& layer, const AffineTransform& toCaster, con
 }
 
 // How many layers of a shadowed subtree are looked at for its opaque rectangles and for whether it
-// draws beyond them; how finely the area not yet covered is followed.
-constexpr int kShapeLayerBudget = 400;
-constexpr std::size_t kCoverPieces = 256;
+// draws beyond them; how finely the area not yet covered is followed. A screen's backgrounds and
+// its bars' lie near the top of its tree, and subtrees within them are not looked into, so a
+// few dozen do; the look costs little beside the blur it spares.
+constexpr int kShapeLayerBudget = 64;
+constexpr std::size_t kCoverPieces = 64;
+
+// The opaque backgrounds of the subtree as collectOpaqueRects takes them, looked for level by
+// level: the backgrounds of two screens side by side and of their bars come before the many small
+// ones deep in the first screen.
+void collectOpaqueRectsByLevel(const Layer& layer, const AffineTransform& toCaster, int budget,
+                               std::vector<Rect>& out) {
+    struct Visit {
+        const Layer* layer;
+        AffineTransform toCaster;
+        std::optional<Rect> clip;
+    };
+    std::vector<Visit> level{{&layer, toCaster, std::nullopt}};
+    std::vector<Visit> next;
+    while (!level.empty()) {
+        next.clear();
+        for (const Visit& visit : level) {
+            if (--budget < 0) {
+                return;
+            }
+            if (!isUpright(visit.toCaster)) {
+                continue;
+            }
+            const Layer& current = *visit.layer;
+            Rect bounds = visit.toCaster.apply(current.presentedBounds().standardized());
+            if (visit.clip) {
+                bounds = bounds.intersection(*visit.clip);
+            }
+            const bool rounded = current.presentedCornerRadius() > 0;
+            if (!rounded && current.presentedBackgroundColor().a >= 1 && !bounds.isEmpty()) {
+                out.push_back(bounds);
+            }
+            if (current.masksToBounds() && rounded) {
+                continue;
+            }
+            const std::optional<Rect> inner = current.masksToBounds() ? std::optional<Rect>(bounds) : visit.clip;
+            for (const auto& sublayer : current.sublayers()) {
+                if (!sublayer->isHidden() && sublayer->presentedOpacity() >= 1) {
+                    next.push_back({sublayer.get(), sublayer->presentedTransformToSuperlayer().concat(visit.toCaster),
+                                    inner});
+                }
+            }
+        }
+        level.swap(next);
+    }
+}
 
 // Whether the layer's drawing paints every point of `rect` (in the layer's space) opaquely, as far
 // as its backgrounds show.
@@ -615,9 +662,8 @@ void Renderer::drawWithShadow(Layer& layer) {
     // Otherwise the union of the rectangles it paints opaquely, when it draws nothing beyond them.
     std::vector<Rect> shape;  // on the device
     if (!opaqueRectangle && isUpright(ctm)) {
+        collectOpaqueRectsByLevel(layer, ctm, kShapeLayerBudget, shape);
         int budget = kShapeLayerBudget;
-        collectOpaqueRects(layer, ctm, std::nullopt, budget, shape);
-        budget = kShapeLayerBudget;
         if (shape.empty() || !drawsWithin(layer, ctm, std::nullopt, shape, true, budget)) {
             shape.clear();
         }
