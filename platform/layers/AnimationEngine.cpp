@@ -477,6 +477,19 @@ bool AnimationEngine::movesAsAWhole(const Layer& layer) const {
            });
 }
 
+bool AnimationEngine::movesWithin(const Layer& layer) const {
+    return std::any_of(layers_.begin(), layers_.end(), [&layer](const auto& state) {
+        const bool running = std::any_of(state->animations.begin(), state->animations.end(), [](const Running& r) {
+            return r.started && !r.finished;
+        });
+        if (!running || state->address == &layer) {
+            return false;
+        }
+        const std::shared_ptr<Layer> animated = state->layer.lock();
+        return animated && animated->isDescendantOf(layer);
+    });
+}
+
 std::size_t AnimationEngine::animationCount() const {
     std::size_t count = 0;
     for (const auto& state : layers_) {

@@ -90,6 +90,10 @@ public:
     // model value itself. Its subtree can then be drawn once and composited frame after frame
     // (LayerRasters).
     bool movesAsAWhole(const Layer& layer) const;
+    // Whether something below the layer is on its way: an animation on a layer of its subtree
+    // (not on the layer itself) has begun and has yet to end. A bitmap of the subtree made now
+    // would be out of date in the next frame.
+    bool movesWithin(const Layer& layer) const;
 
     // The value at a key path ("opacity", "transform.rotation.z") as the animations make it at
     // this instant; the model value where none runs. Nothing for an unknown key.

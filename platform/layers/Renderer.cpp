@@ -101,7 +101,16 @@ bool Renderer::drawRasterized(Layer& layer, const AffineTransform& outer) {
     }
     // The bitmap has the resolution of the superlayer's space on the screen, the layer's rest.
     const double resolution = std::sqrt(std::abs(outer.determinant()));
-    LayerRasters::Raster* raster = rasters_->obtain(layer);
+    // Something inside that moves as well (a screen pushed in a side menu's content as it slides
+    // back) would put a bitmap made now out of date in the next frame: none is made while it does.
+    const auto movesInside = [&layer] { return AnimationEngine::shared().movesWithin(layer); };
+    LayerRasters::Raster* raster = rasters_->find(layer);
+    if ((!raster || !raster->valid) && movesInside()) {
+        return false;
+    }
+    if (!raster) {
+        raster = rasters_->obtain(layer);
+    }
     if (!raster || raster->givenUp) {
         return false;
     }
@@ -109,6 +118,9 @@ bool Renderer::drawRasterized(Layer& layer, const AffineTransform& outer) {
         raster->valid = false;
     }
     if (!raster->valid || raster->resolution != resolution) {
+        if (movesInside()) {
+            return false;
+        }
         if (raster->surface && raster->lastDrawn + kFewestFramesPerRaster > rasters_->frame()) {
             raster->givenUp = true;  // out of date again soon: the subtree changes as it moves
             return false;

@@ -68,7 +68,7 @@ private:
     SurfacePtr drawOffscreen(Layer& layer, int x, int y, int width, int height, double resolution);
 
     // In the layer's space: the layer drawn from its raster (made or brought up to date first), if
-    // it moves as a whole; false to draw it as ever. `outer` is the CTM of the superlayer's space.
+    // it moves as a whole and nothing inside it moves on its own; false to draw it as ever. `outer` is the CTM of the superlayer's space.
     bool drawRasterized(Layer& layer, const AffineTransform& outer);
     // Draws the layer's subtree into its raster at `resolution` bitmap pixels per point.
     bool rasterize(Layer& layer, double resolution);

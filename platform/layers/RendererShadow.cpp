@@ -3,7 +3,10 @@
 // plainly paints an upright rectangle opaquely (a side menu's content, a bar with a background
 // colour), the alpha is that rectangle: its blur is the product of two blurred edge profiles, and
 // the layer is drawn straight into the context, so no offscreen drawing or two-dimensional blur
-// is needed in every frame. Otherwise a wide blur works at half resolution.
+// is needed in every frame. When it paints several such rectangles and nothing beyond them (two
+// screens that overlap while one is pushed in a sliding content), the blur of their union is the
+// sum of the products for rectangles that split it without overlapping. Otherwise a wide blur
+// works at half resolution.
 //
 // A layer drawn from a raster (LayerRasters) has its shadow laid under its content in the raster
 // once, read from the raster's own pixels: when they are an opaque box on clear ground (a screen
@@ -194,6 +197,58 @@ void collectOpaqueRects(const Layer& layer, const AffineTransform& toCaster, con
     }
 }
 
+// How many layers of a shadowed subtree are looked at for its opaque rectangles and for whether it
+// draws beyond them; how finely the area not yet covered is followed. A screen's backgrounds and
+// its bars' lie near the top of its tree, and subtrees within them are not looked into, so a
+// few dozen do; the look costs little beside the blur it spares.
+constexpr int kShapeLayerBudget = 64;
+constexpr std::size_t kCoverPieces = 64;
+
+// The opaque backgrounds of the subtree as collectOpaqueRects takes them, looked for level by
+// level: the backgrounds of two screens side by side and of their bars come before the many small
+// ones deep in the first screen.
+void collectOpaqueRectsByLevel(const Layer& layer, const AffineTransform& toCaster, int budget,
+                               std::vector<Rect>& out) {
+    struct Visit {
+        const Layer* layer;
+        AffineTransform toCaster;
+        std::optional<Rect> clip;
+    };
+    std::vector<Visit> level{{&layer, toCaster, std::nullopt}};
+    std::vector<Visit> next;
+    while (!level.empty()) {
+        next.clear();
+        for (const Visit& visit : level) {
+            if (--budget < 0) {
+                return;
+            }
+            if (!isUpright(visit.toCaster)) {
+                continue;
+            }
+            const Layer& current = *visit.layer;
+            Rect bounds = visit.toCaster.apply(current.presentedBounds().standardized());
+            if (visit.clip) {
+                bounds = bounds.intersection(*visit.clip);
+            }
+            const bool rounded = current.presentedCornerRadius() > 0;
+            if (!rounded && current.presentedBackgroundColor().a >= 1 && !bounds.isEmpty()) {
+                out.push_back(bounds);
+            }
+            if (current.masksToBounds() && rounded) {
+                continue;
+            }
+            const std::optional<Rect> inner = current.masksToBounds() ? std::optional<Rect>(bounds) : visit.clip;
+            for (const auto& sublayer : current.sublayers()) {
+                if (!sublayer->isHidden() && sublayer->presentedOpacity() >= 1) {
+                    next.push_back({sublayer.get(), sublayer->presentedTransformToSuperlayer().concat(visit.toCaster),
+                                    inner});
+                }
+            }
+        }
+        level.swap(next);
+    }
+}
+
 // Whether the layer's drawing paints every point of `rect` (in the layer's space) opaquely, as far
 // as its backgrounds show.
 bool coversOpaquely(const Layer& layer, const Rect& rect) {
@@ -202,6 +257,143 @@ bool coversOpaquely(const Layer& layer, const Rect& rect) {
     std::vector<Rect> opaque;
     collectOpaqueRects(layer, AffineTransform::identity(), std::nullopt, budget, opaque);
     return rectanglesCover(rect, opaque, 256);
+}
+
+// Whether all that the layer's subtree draws (its own shadow aside) lies within the rectangles
+// `opaque`, in the space `toCaster` maps to, as far as `clip` (the bounds of masking layers above)
+// lets it show: subtrees that lie within them as a whole are not looked into. False beyond
+// `budget` layers. Where the rectangles are what the subtree paints opaquely, its alpha is then
+// their union (two screens that overlap and stick out of a side menu's content on either side
+// while one is pushed in it).
+bool drawsWithin(const Layer& layer, const AffineTransform& toCaster, const std::optional<Rect>& clip,
+                 const std::vector<Rect>& opaque, bool caster, int& budget) {
+    if (--budget < 0 || !isUpright(toCaster)) {
+        return false;
+    }
+    const auto shown = [&](const Rect& extent) {
+        Rect area = toCaster.apply(extent);
+        return clip ? area.intersection(*clip) : area;
+    };
+    const auto within = [&](const Rect& area) {
+        return area.isNull() || area.isEmpty() || rectanglesCover(area, opaque, kCoverPieces);
+    };
+    if (within(shown(caster ? Renderer::subtreeExtent(layer) : Renderer::drawnExtent(layer)))) {
+        return true;
+    }
+    if ((!caster && layer.presentedHasShadow()) ||
+        (Renderer::ownPaints(layer) > 0 && !within(shown(layer.presentedContentExtent())))) {
+        return false;
+    }
+    std::optional<Rect> inner = clip;
+    if (layer.masksToBounds()) {
+        inner = shown(layer.presentedBounds().standardized());
+    }
+    for (const auto& sublayer : layer.sublayers()) {
+        if (!sublayer->isHidden() && sublayer->presentedOpacity() > 0 &&
+            !drawsWithin(*sublayer, sublayer->presentedTransformToSuperlayer().concat(toCaster), inner, opaque, false,
+                         budget)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same area as the union of `rects`, in rectangles that do not overlap: horizontal bands
+// between the rectangles' top and bottom edges, each split into the runs the rectangles cover,
+// and a run carried on into the next band when that has the same runs.
+std::vector<Rect> disjointRects(const std::vector<Rect>& rects) {
+    std::vector<double> edges;
+    for (const Rect& rect : rects) {
+        edges.push_back(rect.minY());
+        edges.push_back(rect.maxY());
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<Rect> pieces;
+    std::vector<std::pair<double, double>> previousRuns;
+    std::size_t previousFirst = 0;  // the pieces of the previous band start here
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        const double top = edges[band];
+        const double bottom = edges[band + 1];
+        std::vector<std::pair<double, double>> spans;
+        for (const Rect& rect : rects) {
+            if (rect.minY() <= top && rect.maxY() >= bottom) {
+                spans.emplace_back(rect.minX(), rect.maxX());
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<double, double>> runs;
+        for (const auto& span : spans) {
+            if (!runs.empty() && span.first <= runs.back().second) {
+                runs.back().second = std::max(runs.back().second, span.second);
+            } else {
+                runs.push_back(span);
+            }
+        }
+        if (!runs.empty() && runs == previousRuns && pieces.size() == previousFirst + runs.size() &&
+            pieces[previousFirst].maxY() == top) {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                Rect& piece = pieces[previousFirst + i];
+                piece.size.height = bottom - piece.origin.y;
+            }
+            continue;
+        }
+        previousFirst = pieces.size();
+        for (const auto& run : runs) {
+            pieces.push_back(Rect{run.first, top, run.second - run.first, bottom - top});
+        }
+        previousRuns = std::move(runs);
+    }
+    return pieces;
+}
+
+// The blurred alpha of the union of the disjoint device rectangles `pieces` over the mask whose
+// top left pixel is (x, y): the blur of each piece is the product of its blurred profiles, and
+// the blur of the union their sum. Where a piece's profiles are both whole the sum is too.
+SurfacePtr unionShadowMask(const std::vector<Rect>& pieces, int x, int y, int width, int height, double sigma) {
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));  // cleared
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    cairo_surface_flush(mask.get());
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    // The first and one past the last index of a profile's values other than 0, and of its run
+    // of 255.
+    const auto range = [](const std::vector<std::uint8_t>& profile, std::uint8_t value, bool equal) {
+        const auto match = [&](std::uint8_t v) { return equal ? v == value : v != value; };
+        const auto first = std::find_if(profile.begin(), profile.end(), match);
+        const auto last = std::find_if(profile.rbegin(), profile.rend(), match);
+        return std::pair<int, int>(static_cast<int>(first - profile.begin()),
+                                   static_cast<int>(profile.size() - static_cast<std::size_t>(last - profile.rbegin())));
+    };
+    for (const Rect& piece : pieces) {
+        std::vector<std::uint8_t> across = edgeProfile(x, width, piece.minX(), piece.maxX());
+        std::vector<std::uint8_t> down = edgeProfile(y, height, piece.minY(), piece.maxY());
+        if (sigma >= 0.5) {
+            gaussianBlurLine(across, sigma);
+            gaussianBlurLine(down, sigma);
+        }
+        const auto [left, right] = range(across, 0, false);
+        const auto [top, bottom] = range(down, 0, false);
+        auto [wholeLeft, wholeRight] = range(across, 255, true);
+        wholeRight = std::max(wholeLeft, wholeRight);
+        for (int row = top; row < bottom; ++row) {
+            const std::uint32_t weight = down[static_cast<std::size_t>(row)];
+            unsigned char* out = data + static_cast<std::ptrdiff_t>(row) * stride;
+            for (int column = left; column < right; ++column) {
+                if (weight == 255 && column == wholeLeft && wholeRight > wholeLeft) {
+                    std::fill(out + wholeLeft, out + wholeRight, 255);
+                    column = wholeRight - 1;
+                    continue;
+                }
+                const std::uint32_t sum = out[column] + (across[static_cast<std::size_t>(column)] * weight + 127) / 255;
+                out[column] = static_cast<unsigned char>(std::min<std::uint32_t>(sum, 255));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
 }
 
 // The blurred alpha of the device rectangle `shape` over the mask whose top left pixel is
@@ -467,8 +659,21 @@ void Renderer::drawWithShadow(Layer& layer) {
             opaqueRectangle = true;
         }
     }
-    const Rect content = ctm.apply(extent).intersection(reach);
-    if (content.isEmpty()) {
+    // Otherwise the union of the rectangles it paints opaquely, when it draws nothing beyond them.
+    std::vector<Rect> shape;  // on the device
+    if (!opaqueRectangle && isUpright(ctm)) {
+        collectOpaqueRectsByLevel(layer, ctm, kShapeLayerBudget, shape);
+        int budget = kShapeLayerBudget;
+        if (shape.empty() || !drawsWithin(layer, ctm, std::nullopt, shape, true, budget)) {
+            shape.clear();
+        }
+    }
+    Rect painted = shape.empty() ? ctm.apply(extent) : Rect::null();
+    for (const Rect& rect : shape) {
+        painted = painted.unionWith(rect);
+    }
+    const Rect content = painted.intersection(reach);
+    if (content.isNull() || content.isEmpty()) {
         return;
     }
     const int x0 = static_cast<int>(std::floor(content.minX()));
@@ -484,6 +689,8 @@ void Renderer::drawWithShadow(Layer& layer) {
     SurfacePtr mask;
     if (opaqueRectangle) {
         mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
+    } else if (!shape.empty()) {
+        mask = unionShadowMask(disjointRects(shape), x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
     } else if (sigma >= kHalfResolutionSigma) {
         // A wide blur hides any detail finer than two pixels: the alpha is drawn and blurred at half
         // resolution, a quarter of the work, the mask is stretched as it is painted, and the layer
@@ -533,6 +740,28 @@ void Renderer::drawWithShadow(Layer& layer) {
             cairo_clip(cr);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         }
+    } else if (!shape.empty()) {
+        // The same around the whole pixels that one of the rectangles covers.
+        std::vector<Rect> inside;
+        for (const Rect& rect : shape) {
+            const double left = std::ceil(rect.minX());
+            const double top = std::ceil(rect.minY());
+            const double right = std::floor(rect.maxX());
+            const double bottom = std::floor(rect.maxY());
+            if (right > left && bottom > top) {
+                inside.push_back(Rect{left, top, right - left, bottom - top});
+            }
+        }
+        const Rect clip = ctx.deviceClipBoundingBox().unionWith(painted);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, std::floor(clip.minX()), std::floor(clip.minY()),
+                        std::ceil(clip.maxX()) - std::floor(clip.minX()), std::ceil(clip.maxY()) - std::floor(clip.minY()));
+        for (const Rect& piece : disjointRects(inside)) {
+            cairo_rectangle(cr, piece.minX(), piece.minY(), piece.width(), piece.height());
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
     cairo_set_source_rgba(cr, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
                           std::clamp(color.b, 0.0, 1.0), alpha);

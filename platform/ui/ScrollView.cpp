@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kit {
 
@@ -358,6 +359,10 @@ void ScrollView::setLoadMoreFooter(std::shared_ptr<LoadMoreFooter> footer) {
 void ScrollView::didMoveToWindow() {
     View::didMoveToWindow();
     installPan();
+}
+
+int ScrollView::drawingPaints(const Layer& layer) const {
+    return typeid(*this) == typeid(ScrollView) ? 0 : View::drawingPaints(layer);
 }
 
 void ScrollView::layoutSubviews() {

@@ -105,6 +105,9 @@ public:
 
     void layoutSubviews() override;
     void didMoveToWindow() override;
+    // None for a plain scroll view (its indicators are views of their own); kinds that draw say
+    // otherwise.
+    int drawingPaints(const Layer& layer) const override;
 
 protected:
     // Whether the scroll view's drag may take a touch that begins on this view (a subclass keeps

@@ -27,6 +27,9 @@ public:
 
     void releaseOwner() { owner_ = nullptr; }
 
+    // It draws nothing of its own, as a plain view.
+    int drawingPaints(const Layer&) const override { return 0; }
+
     void layoutSubviews() override {
         if (owner_) {
             owner_->runLayout();

@@ -324,6 +324,27 @@ TEST_F(MovingSubtree, ASubtreeThatChangesInEveryFrameIsDrawnAsEver) {
     EXPECT_EQ(draws[dot.get()], drawn + 1);
 }
 
+TEST_F(MovingSubtree, NoRasterIsMadeWhileSomethingInsideMovesToo) {
+    // A screen pushed inside a side menu's content as it slides back: a bitmap made in the first
+    // frame would be out of date in the next one.
+    slide();
+    BasicAnimation push("position");
+    push.setFromValue(AnimatableValue(Point{45, 35}));
+    push.setToValue(AnimatableValue(Point{25, 35}));
+    push.setDuration(0.3);
+    bar->addAnimation(push, "push");
+    env_.runFor(0.2);
+    EXPECT_EQ(compositor->rasters().size(), 0u);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
+    // Once nothing inside moves, the rest of the slide is composited from a raster.
+    env_.runFor(0.2);
+    const int drawn = draws[dot.get()];
+    env_.runFor(0.2);
+    EXPECT_EQ(compositor->rasters().size(), 1u);
+    EXPECT_EQ(draws[dot.get()], drawn);
+    EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
+}
+
 TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
     // Three screens in all: a dozen screen-sized panels moving at once cannot all have one.
     std::vector<std::shared_ptr<Layer>> panels;

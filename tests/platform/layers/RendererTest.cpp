@@ -182,6 +182,80 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
     }
 }
 
+// A subtree that paints several opaque rectangles and nothing beyond them (two screens that overlap
+// and stick out of a side menu's content while one is pushed in it) casts the shadow its pixels
+// would; a subtree that also draws beyond them keeps the shadow of all it draws.
+TEST_F(RendererPixels, AUnionOfOpaqueRectanglesCastsTheShadowItsPixelsWould) {
+    struct Painted {
+        Rect frame;
+        double opacity = 1;
+        bool masked = false;  // inside a masking layer over the caster's top left 10 x 14 points
+    };
+    struct Case {
+        const char* name;
+        Rect caster;
+        double scale;
+        double radius;
+        Size offset;
+        bool casterPaints;  // an opaque background of its own
+        std::vector<Painted> painted;
+    };
+    const Case cases[] = {
+        {"overlapping, sticking out on either side", {12, 10, 16, 18}, 1, 4, {0, 3}, false,
+         {{{-6, 0, 14, 18}}, {{6, 2, 16, 16}}}},
+        {"an L with the caster's own background", {14, 8, 14, 10}, 1, 3, {2, 0}, true, {{{-6, 8, 8, 12}}}},
+        {"fractional edges, scaled", {11.5, 9.25, 15.5, 17.75}, 2, 3, {1, 2}, false,
+         {{{-4.25, 0.5, 12.5, 15}}, {{5.75, 3.25, 13, 14.5}}}},
+        {"cut by a masking layer", {12, 10, 16, 16}, 1, 4, {1, 2}, false,
+         {{{0, 0, 16, 16}}, {{-8, 4, 30, 4}, 1, true}}},
+        {"faded inside the rectangles", {12, 10, 16, 16}, 1, 4, {0, 2}, true, {{{2, 2, 8, 8}, 0.5}}},
+        {"faded beyond them", {12, 10, 16, 16}, 1, 4, {0, 2}, true, {{{10, 4, 12, 6}, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rounded corners, however slight, keep backgrounds out of the rectangles: the reference's
+        // shadow is blurred from the pixels drawn.
+        const auto draw = [&](double cornerRadius) {
+            Layer root;
+            root.setFrame({0, 0, 40, 40});
+            auto caster = std::make_shared<Layer>();
+            caster->setFrame(c.caster);
+            caster->setShadowOpacity(0.8);
+            caster->setShadowRadius(c.radius);
+            caster->setShadowOffset(c.offset);
+            if (c.casterPaints) {
+                caster->setBackgroundColor(Color(0.2, 0.6, 0.9));
+                caster->setCornerRadius(cornerRadius);
+            }
+            auto mask = std::make_shared<Layer>();
+            mask->setFrame({0, 0, 10, 14});
+            mask->setMasksToBounds(true);
+            caster->addSublayer(mask);
+            for (const Painted& p : c.painted) {
+                auto layer = filled(p.frame, Color(0.9, 0.6, 0.2));
+                layer->setOpacity(p.opacity);
+                layer->setCornerRadius(cornerRadius);
+                (p.masked ? mask : caster)->addSublayer(layer);
+            }
+            root.addSublayer(caster);
+            render(root, {40, 40}, c.scale);
+            return image_;
+        };
+        const ImagePtr fast = draw(0);
+        const ImagePtr reference = draw(1e-4);
+        double worst = 0;
+        for (int y = 0; y < reference->pixelHeight(); ++y) {
+            for (int x = 0; x < reference->pixelWidth(); ++x) {
+                const Color a = fast->pixel(x, y);
+                const Color b = reference->pixel(x, y);
+                worst = std::max({worst, std::abs(a.a - b.a), std::abs(a.a * a.r - b.a * b.r),
+                                  std::abs(a.a * a.b - b.a * b.b)});
+            }
+        }
+        EXPECT_LE(worst, 5.0 / 255);  // a shadow missing or out of place would differ by far more
+    }
+}
+
 // A layer whose own extent is only partly painted keeps the shadow of what it paints.
 TEST_F(RendererPixels, APartlyPaintedLayerCastsTheShadowOfItsPaint) {
     Layer root;
