@@ -11,17 +11,27 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace kit {
 
 namespace {
 
-// Buffers from this size on are mapped in huge pages (where the system has them), whole ones.
+// Buffers from this size on are mapped in huge pages (where the system has them) as far as they
+// fill whole ones.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Borrowed buffers are at least this share of the budget (an eighth of a screen, the budget
 // being three): spares stay few and large, kept for screen-sized groups and rasters.
 constexpr std::size_t kSmallestBorrowShare = 24;
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// The bytes of a mapping for `bytes`: whole pages.
+std::size_t mappedSize(std::size_t bytes) {
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+#endif
 
 // A buffer of at least `pixels` pixels; its capacity in pixels goes to `capacity`.
 RasterPixels allocatePixels(std::size_t pixels, std::size_t& capacity) {
@@ -29,8 +39,10 @@ RasterPixels allocatePixels(std::size_t pixels, std::size_t& capacity) {
     const std::size_t bytes = pixels * sizeof(std::uint32_t);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kHugePage) {
-        // A mapping aligned to huge pages: map a page more, then give back what lies outside.
-        const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // A mapping aligned to huge pages (map a huge page more, then give back what lies outside)
+        // whose whole huge pages are asked for as such. The rest, less than one, stays in small
+        // pages: a huge page there would be cleared and held whole for a few rows of pixels.
+        const std::size_t size = mappedSize(bytes);
         void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) {
             return nullptr;
@@ -43,7 +55,8 @@ RasterPixels allocatePixels(std::size_t pixels, std::size_t& capacity) {
         if (const std::size_t after = start + size + kHugePage - (aligned + size); after > 0) {
             ::munmap(reinterpret_cast<void*>(aligned + size), after);
         }
-        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint: small pages work too
+        // A hint: small pages work too.
+        ::madvise(reinterpret_cast<void*>(aligned), bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
         capacity = size / sizeof(std::uint32_t);
         return RasterPixels(reinterpret_cast<std::uint32_t*>(aligned), RasterPixelsFree{size});
     }
@@ -65,7 +78,7 @@ std::size_t allocationBytes(std::size_t pixels) {
     std::size_t capacity = 0;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytesOf(pixels) >= kHugePage) {
-        return (bytesOf(pixels) + kHugePage - 1) / kHugePage * kHugePage;
+        return mappedSize(bytesOf(pixels));
     }
 #endif
     capacity = pixels;

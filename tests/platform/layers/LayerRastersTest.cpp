@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -378,6 +380,20 @@ TEST_F(MovingSubtree, ItsRasterGoesWithTheLayer) {
     env_.runFor(0.1);
     EXPECT_EQ(compositor->rasters().size(), 0u);
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::white());
+}
+
+// A screenful of pixels (750 x 1334) takes a little more than two huge pages: the buffer holds
+// it in whole pages, not in a third huge page that would be cleared and kept for a few rows.
+TEST(LayerRastersMemory, ABufferIsRoundedToPagesNotToHugePages) {
+    constexpr std::size_t kScreen = 750 * 1334;
+    LayerRasters rasters(std::size_t{64} << 20);
+    std::size_t capacity = 0;
+    const RasterPixels pixels = rasters.borrow(kScreen, capacity);
+    ASSERT_TRUE(pixels);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_GE(capacity, kScreen);
+    EXPECT_LT(capacity * sizeof(std::uint32_t), kScreen * sizeof(std::uint32_t) + page);
+    pixels[capacity - 1] = 1;  // all of it is the buffer's
 }
 
 }  // namespace
