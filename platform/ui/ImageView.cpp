@@ -51,6 +51,11 @@ void ImageView::prepareImage() const {
     Runtime::current().globalQueue().async([image = image_, scale] { image->prepareForDrawing(scale); });
 }
 
+void ImageView::layoutSubviews() {
+    View::layoutSubviews();
+    prepareImage();
+}
+
 void ImageView::setImage(ImagePtr image) {
     cancelImageLoad();
     imageURL_.clear();

@@ -79,12 +79,16 @@ public:
     // The image's size in points.
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // Prepares the picture for the view's size when that is new (a view made at the picture's
+    // size, then framed small) or the view joined a tree, ahead of the frame that first shows it.
+    void layoutSubviews() override;
     // The image, drawn once (subclasses that draw more say otherwise).
     int drawingPaints(const Layer& layer) const override;
 
 private:
-    // From this many pixels on, a picture drawn reduced is reduced on a worker thread when set.
-    static constexpr long kPreparedPixels = 1024 * 1024;
+    // From this many pixels on (a quarter of a phone's screenful), a picture drawn reduced is
+    // reduced on a worker thread when set or laid out: reducing a screenful costs some 5 ms.
+    static constexpr long kPreparedPixels = 256 * 1024;
 
     void showImage(ImagePtr image);
     // Starts reducing a big picture for drawing at the view's size (as the first frame with it

@@ -76,13 +76,23 @@ TEST_F(ImageViewBigPicture, ShowsTheSameWhetherOrNotItsReductionWasReady) {
     direct.context().drawImage(*photo(), frame);  // a fresh picture, reduced as it is drawn
     const ImagePtr expected = direct.makeImage();
     ASSERT_TRUE(expected);
-    for (const bool waitForWorkers : {false, true}) {
-        SCOPED_TRACE(waitForWorkers ? "drawn once the workers are idle" : "drawn at once");
-        auto view = std::make_shared<ImageView>(frame);
-        view->setImage(photo());
-        if (waitForWorkers) Runtime::current().globalQueue().waitIdle();
-        EXPECT_TRUE(samePixels(*drawn(*view), *expected));
-        Runtime::current().globalQueue().waitIdle();
+    for (const bool framedAfter : {false, true}) {
+        for (const bool waitForWorkers : {false, true}) {
+            SCOPED_TRACE(framedAfter ? "made at the picture's size, then framed and laid out" : "set on the view");
+            SCOPED_TRACE(waitForWorkers ? "drawn once the workers are idle" : "drawn at once");
+            std::shared_ptr<ImageView> view;
+            if (framedAfter) {
+                view = std::make_shared<ImageView>(photo());
+                view->setFrame(frame);
+                view->layoutIfNeeded();
+            } else {
+                view = std::make_shared<ImageView>(frame);
+                view->setImage(photo());
+            }
+            if (waitForWorkers) Runtime::current().globalQueue().waitIdle();
+            EXPECT_TRUE(samePixels(*drawn(*view), *expected));
+            Runtime::current().globalQueue().waitIdle();
+        }
     }
 }
 
