@@ -343,18 +343,11 @@ bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
         context_->restore();
         return false;
     }
-    double cx0 = 0;
-    double cy0 = 0;
-    double cx1 = 0;
-    double cy1 = 0;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    cairo_restore(cr);
-    const int x0 = static_cast<int>(std::floor(cx0));
-    const int y0 = static_cast<int>(std::floor(cy0));
-    const int width = static_cast<int>(std::ceil(cx1)) - x0;
-    const int height = static_cast<int>(std::ceil(cy1)) - y0;
+    const Rect clip = context_->deviceClipBoundingBox();
+    const int x0 = static_cast<int>(std::floor(clip.minX()));
+    const int y0 = static_cast<int>(std::floor(clip.minY()));
+    const int width = static_cast<int>(std::ceil(clip.maxX())) - x0;
+    const int height = static_cast<int>(std::ceil(clip.maxY())) - y0;
     if (width > 0 && height > 0) {
         std::size_t capacity = 0;
         RasterPixels pixels =

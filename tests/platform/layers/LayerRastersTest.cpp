@@ -60,6 +60,15 @@ protected:
         panel->addAnimation(animation, "slide");
     }
 
+    // The panel's opacity from 1 to `to` over a second.
+    void fade(double to) {
+        BasicAnimation animation("opacity");
+        animation.setFromValue(AnimatableValue(1.0));
+        animation.setToValue(AnimatableValue(to));
+        animation.setDuration(1);
+        panel->addAnimation(animation, "fade");
+    }
+
     // The screen drawn from scratch, with the values shown now.
     ImagePtr fullRender() {
         BitmapContext bitmap({100, 100}, 2);
@@ -141,11 +150,7 @@ TEST_F(MovingSubtree, AFadingSubtreeIsGroupedInPooledMemoryAsCairoWould) {
     panel->setShadowOpacity(0);
     bar->setBackgroundColor(Color(0.9, 0.2, 0.1, 0.6));  // half see-through over the panel
     env_.runUntilIdle();
-    BasicAnimation fade("opacity");
-    fade.setFromValue(AnimatableValue(1.0));
-    fade.setToValue(AnimatableValue(0.2));
-    fade.setDuration(1);
-    panel->addAnimation(fade, "fade");
+    fade(0.2);
     env_.runFor(0.5);
     EXPECT_EQ(compositor->rasters().size(), 0u);  // no raster: its group comes from the pool
     EXPECT_GT(compositor->rasters().spareBytes(), 0u);
@@ -301,11 +306,7 @@ TEST_F(MovingSubtree, AtRestItsShadowIsTheBoxItsRasterFound) {
 TEST_F(MovingSubtree, ItFadesAsAWhole) {
     bar->setFrame({0, 0, 50, 50});  // over the dot: a faded panel must not show the dot through it
     env_.runUntilIdle();
-    BasicAnimation fade("opacity");
-    fade.setFromValue(AnimatableValue(1.0));
-    fade.setToValue(AnimatableValue(0.0));
-    fade.setDuration(1);
-    panel->addAnimation(fade, "fade");
+    fade(0.0);
     env_.runFor(0.5);
     EXPECT_EQ(compositor->rasters().size(), 1u);
     EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), 1);

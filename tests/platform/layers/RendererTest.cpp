@@ -38,6 +38,21 @@ protected:
         EXPECT_NEAR(actual.a, expected.a, tolerance) << "alpha";
     }
 
+    // The largest difference of alpha or premultiplied red or blue between two pictures of one
+    // size, 0 to 1.
+    static double largestDifference(const Image& a, const Image& b) {
+        double worst = 0;
+        for (int y = 0; y < b.pixelHeight(); ++y) {
+            for (int x = 0; x < b.pixelWidth(); ++x) {
+                const Color p = a.pixel(x, y);
+                const Color q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(p.a - q.a), std::abs(p.a * p.r - q.a * q.r),
+                                  std::abs(p.a * p.b - q.a * q.b)});
+            }
+        }
+        return worst;
+    }
+
     static std::shared_ptr<Layer> filled(const Rect& frame, const Color& color) {
         auto layer = std::make_shared<Layer>();
         layer->setFrame(frame);
@@ -169,15 +184,7 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
         };
         const ImagePtr fast = draw(0);
         const ImagePtr reference = draw(1e-4);
-        double worst = 0;
-        for (int y = 0; y < reference->pixelHeight(); ++y) {
-            for (int x = 0; x < reference->pixelWidth(); ++x) {
-                const Color a = fast->pixel(x, y);
-                const Color b = reference->pixel(x, y);
-                worst = std::max({worst, std::abs(a.a - b.a), std::abs(a.a * a.r - b.a * b.r),
-                                  std::abs(a.a * a.b - b.a * b.b)});
-            }
-        }
+        const double worst = largestDifference(*fast, *reference);
         EXPECT_LE(worst, 5.0 / 255);  // a pixel off would differ by several times that
     }
 }
@@ -243,15 +250,7 @@ TEST_F(RendererPixels, AUnionOfOpaqueRectanglesCastsTheShadowItsPixelsWould) {
         };
         const ImagePtr fast = draw(0);
         const ImagePtr reference = draw(1e-4);
-        double worst = 0;
-        for (int y = 0; y < reference->pixelHeight(); ++y) {
-            for (int x = 0; x < reference->pixelWidth(); ++x) {
-                const Color a = fast->pixel(x, y);
-                const Color b = reference->pixel(x, y);
-                worst = std::max({worst, std::abs(a.a - b.a), std::abs(a.a * a.r - b.a * b.r),
-                                  std::abs(a.a * a.b - b.a * b.b)});
-            }
-        }
+        const double worst = largestDifference(*fast, *reference);
         EXPECT_LE(worst, 5.0 / 255);  // a shadow missing or out of place would differ by far more
     }
 }
