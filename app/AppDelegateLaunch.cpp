@@ -26,11 +26,25 @@
 #include "platform/ui/Window.h"
 #include "push/ZOVAPush.h"
 
+#include <vector>
+
 namespace {
 
 // After the sign-in screen's first frame (the cold start is measured to it), before a password is
 // typed.
-constexpr double kPrepareChartFaceDelay = 0.5;
+constexpr double kPrepareShellFacesDelay = 0.5;
+
+// The fonts the shell's first frame sets text in that the sign-in screen does not use: the first
+// tab's chart figures, the bars' titles and the first tab's filters, captions and labels. Each new
+// face and size costs its first frame the font's matching, loading and glyphs (some 2 ms in all).
+std::vector<kit::Font> shellFirstFrameFonts() {
+    const auto named = [](const char* family, double size) {
+        return kit::Font::named(family, size).value_or(kit::Font::systemFont(size));
+    };
+    return {named("DINCond-Light", 48),   kit::Font::boldSystemFont(17), kit::Font::systemFont(17),
+            named("FZLanTingHei-L-GBK", 16), named("FZLanTingHei-L-GBK", 14), kit::Font::systemFont(14),
+            kit::Font::systemFont(12),    kit::Font::systemFont(10)};
+}
 
 // The launch options as the push client takes them: nothing for a launch without any.
 std::optional<kit::Json> launchOptionsOrNothing(const kit::Json& launchOptions) {
@@ -56,11 +70,13 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& app
     kit::NavigationBar::appearance().barTintColor = kit::Color::black();
 
     setRootControllersWithLoginVc(true);
-    // The first tab's chart sets its figures in a face the sign-in screen does not use: it is read
-    // while the sign-in screen waits for the password, not in the first frame of the shell.
-    kit::Runtime::current().mainQueue().after(kit::seconds(kPrepareChartFaceDelay), [] {
-        kit::FontLibrary::shared().prepare(kit::Font::named("DINCond-Light", 48).value_or(kit::Font::systemFont(48)),
-                                           kit::Screen::mainScreen().scale());
+    // The shell's fonts are prepared while the sign-in screen waits for the password, one per pass
+    // of the run loop so that its frames go on, not in the first frame of the shell.
+    kit::Runtime::current().mainQueue().after(kit::seconds(kPrepareShellFacesDelay), [] {
+        for (const kit::Font& font : shellFirstFrameFonts()) {
+            kit::Runtime::current().mainQueue().async(
+                [font] { kit::FontLibrary::shared().prepare(font, kit::Screen::mainScreen().scale()); });
+        }
     });
 
     application.setStatusBarStyle(kit::StatusBarStyle::LightContent);
