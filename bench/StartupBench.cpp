@@ -266,7 +266,10 @@ int main() {
                     kResidentGoalMegabytes, megabytes <= kResidentGoalMegabytes ? "met" : "MISSED");
     }
 
-    // Every session signs in afresh, in its own data folder; all four run at once.
+    // Every session signs in afresh, in its own data folder; the two sessions of a layout run at
+    // once. With all four at once, the peaks moved apart by up to 5.5 % from run to run (answers
+    // come later; a loading overlay that shows holds its backdrop while it does), more than the
+    // growth looked for.
     struct Growth {
         const char* title;
         const char* signIn;
@@ -285,8 +288,6 @@ int main() {
     for (Growth& growth : growths) {
         growth.once = session(growth, 1);
         growth.repeated = session(growth, kGrowthRounds);
-    }
-    for (const Growth& growth : growths) {
         const long onceKb = finishProcess(growth.once);
         const long repeatedKb = finishProcess(growth.repeated);
         if (onceKb <= 0 || repeatedKb < 0) {
