@@ -25,8 +25,6 @@ constexpr std::uintmax_t kMaxImageFileBytes = 64u * 1024 * 1024;
 constexpr long kBandedReductionPixels = 256 * 1024;
 constexpr unsigned kMostReductionBands = 4;
 
-// Rows [top, bottom) of `target` (a new image surface), `source` drawn into it scaled by `factor`.
-// Each pixel is filtered from the source alone, so bands made apart match a copy made whole.
 // Paints `source`, scaled, over `target` (replacing what it held) from its row `top` down.
 void paintScaled(cairo_surface_t* target, int top, cairo_surface_t* source, double scaleX, double scaleY,
                  cairo_filter_t filter) {
@@ -42,6 +40,8 @@ void paintScaled(cairo_surface_t* target, int top, cairo_surface_t* source, doub
     cairo_surface_flush(target);
 }
 
+// Rows [top, bottom) of `target` (a new image surface), `source` drawn into it scaled by `factor`.
+// Each pixel is filtered from the source alone, so bands made apart match a copy made whole.
 void reduceRows(cairo_surface_t* source, cairo_surface_t* target, double factor, int top, int bottom) {
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);

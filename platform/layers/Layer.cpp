@@ -353,8 +353,7 @@ void Layer::noteChange(std::string_view key, bool shows) {
     if (!movesAsAWhole(key)) {
         contentChanged_ = true;
     }
-    if (key == "bounds" || key == "position" || key == "anchorPoint" || key == "transform" || key == "zPosition" ||
-        key.starts_with("shadow")) {
+    if (key == "bounds" || key.starts_with("shadow") || (movesAsAWhole(key) && key != "opacity")) {
         placeChanged_ = true;
     }
     if (key == "opacity") {

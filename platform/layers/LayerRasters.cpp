@@ -182,22 +182,7 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
         if (raster.pixels) {
             spares_.emplace_back(std::move(raster.pixels), std::exchange(raster.capacity, 0));
         }
-        // The smallest spare that holds it, else new memory, within the budget: spares and the
-        // least recently used resting rasters make room first.
-        std::size_t best = spares_.size();
-        for (std::size_t i = 0; i < spares_.size(); ++i) {
-            if (spares_[i].second >= needed && (best == spares_.size() || spares_[i].second < spares_[best].second)) {
-                best = i;
-            }
-        }
-        if (best < spares_.size()) {
-            raster.pixels = std::move(spares_[best].first);
-            raster.capacity = spares_[best].second;
-            spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-        } else if (makeRoom(allocationBytes(needed), &raster)) {
-            raster.pixels = allocatePixels(needed, raster.capacity);
-            cleared = raster.pixels.get_deleter().mappedBytes > 0;  // fresh pages read as zeros
-        }
+        raster.pixels = takeBuffer(needed, &raster, raster.capacity, cleared);
         if (!raster.pixels) {
             return false;
         }
@@ -230,25 +215,34 @@ RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity) {
     if (bytesOf(pixels) < budget_ / kSmallestBorrowShare) {
         return nullptr;  // the heap serves it from memory already in
     }
+    bool cleared = false;
+    RasterPixels buffer = takeBuffer(pixels, nullptr, capacity, cleared);
+    if (buffer && !cleared) {
+        std::memset(buffer.get(), 0, bytesOf(pixels));
+    }
+    return buffer;
+}
+
+RasterPixels LayerRasters::takeBuffer(std::size_t pixels, const Raster* keep, std::size_t& capacity, bool& cleared) {
+    capacity = 0;
+    cleared = false;
     std::size_t best = spares_.size();
     for (std::size_t i = 0; i < spares_.size(); ++i) {
         if (spares_[i].second >= pixels && (best == spares_.size() || spares_[i].second < spares_[best].second)) {
             best = i;
         }
     }
-    RasterPixels buffer;
-    bool cleared = false;
     if (best < spares_.size()) {
-        buffer = std::move(spares_[best].first);
+        RasterPixels buffer = std::move(spares_[best].first);
         capacity = spares_[best].second;
         spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
-    } else if (makeRoom(allocationBytes(pixels), nullptr)) {
-        buffer = allocatePixels(pixels, capacity);
-        cleared = buffer && buffer.get_deleter().mappedBytes > 0;
+        return buffer;
     }
-    if (buffer && !cleared) {
-        std::memset(buffer.get(), 0, bytesOf(pixels));
+    if (!makeRoom(allocationBytes(pixels), keep)) {
+        return nullptr;
     }
+    RasterPixels buffer = allocatePixels(pixels, capacity);
+    cleared = buffer && buffer.get_deleter().mappedBytes > 0;  // fresh pages read as zeros
     return buffer;
 }
 

@@ -113,6 +113,10 @@ private:
     // Frees spares, then the least recently used resting rasters but `keep`, until `bytes` more
     // fit the budget; false when they cannot.
     bool makeRoom(std::size_t bytes, const Raster* keep);
+    // The smallest spare of at least `pixels` pixels, else new memory within the budget (room made
+    // as makeRoom does, `keep` kept); null beyond it. Its capacity goes to `capacity`; `cleared`
+    // says whether it reads as zeros already (freshly mapped pages).
+    RasterPixels takeBuffer(std::size_t pixels, const Raster* keep, std::size_t& capacity, bool& cleared);
 
     std::unordered_map<const Layer*, Raster> rasters_;
     std::vector<std::pair<RasterPixels, std::size_t>> spares_;  // buffer, capacity in pixels

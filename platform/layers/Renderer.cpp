@@ -294,9 +294,7 @@ bool Renderer::paintsOnce(const Layer& layer) {
     for (const auto& sublayer : layer.sublayers()) {
         if (isShown(*sublayer)) return false;
     }
-    const int paints = (layer.presentedBackgroundColor().isClear() ? 0 : 1) + (layer.contents() ? 1 : 0) +
-                       layer.drawingPaints();
-    return paints <= 1;
+    return ownPaints(layer) <= 1;  // no border among them
 }
 
 void Renderer::drawBody(Layer& layer) {

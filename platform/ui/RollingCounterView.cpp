@@ -34,6 +34,7 @@ void RollingCounterView::setValue(long value) {
 
 void RollingCounterView::setFont(const Font& font) {
     font_ = font;
+    figures_.reset();
     setNeedsDisplay();
 }
 
@@ -95,6 +96,29 @@ double RollingCounterView::columnProgress(std::size_t column, std::size_t column
     return TimingFunction::easeOut().valueAt(std::clamp(elapsed_ / end, 0.0, 1.0));
 }
 
+const RollingCounterView::Figures& RollingCounterView::figures(const TextStyle& style) const {
+    if (figures_) return *figures_;
+    Figures figures;
+    const TextLayout zero("0", style);
+    figures.digitWidth = zero.size().width;
+    figures.lineHeight = zero.size().height;
+    // The font's line box keeps room above and below the figures (for accents and descenders)
+    // that a rolling digit passing through would draw into; the band of the figures does not.
+    figures.top = figures.lineHeight;
+    for (char figure = '0'; figure <= '9'; ++figure) {
+        const Rect ink = TextLayout(std::string(1, figure), style).inkRect();
+        if (ink.isNull()) continue;
+        figures.top = std::min(figures.top, ink.minY());
+        figures.bottom = std::max(figures.bottom, ink.maxY());
+    }
+    if (figures.bottom <= figures.top) {
+        figures.top = 0;
+        figures.bottom = figures.lineHeight;
+    }
+    figures_ = figures;
+    return *figures_;
+}
+
 RollingCounterView::Line RollingCounterView::line() const {
     Line line;
     line.style.font = font_;
@@ -104,22 +128,11 @@ RollingCounterView::Line RollingCounterView::line() const {
     line.digits = std::to_string(std::llabs(static_cast<long long>(value_)));
     line.sign = value_ < 0 ? "-" : "";
     line.suffix = percent_ ? "%" : "";
-    const TextLayout zero("0", line.style);
-    line.digitWidth = zero.size().width;
-    line.lineHeight = zero.size().height;
-    // The font's line box keeps room above and below the figures (for accents and descenders)
-    // that a rolling digit passing through would draw into; the band of the figures does not.
-    line.figuresTop = line.lineHeight;
-    for (char figure = '0'; figure <= '9'; ++figure) {
-        const Rect ink = TextLayout(std::string(1, figure), line.style).inkRect();
-        if (ink.isNull()) continue;
-        line.figuresTop = std::min(line.figuresTop, ink.minY());
-        line.figuresBottom = std::max(line.figuresBottom, ink.maxY());
-    }
-    if (line.figuresBottom <= line.figuresTop) {
-        line.figuresTop = 0;
-        line.figuresBottom = line.lineHeight;
-    }
+    const Figures& figures = this->figures(line.style);
+    line.digitWidth = figures.digitWidth;
+    line.lineHeight = figures.lineHeight;
+    line.figuresTop = figures.top;
+    line.figuresBottom = figures.bottom;
     const double width = TextLayout(line.sign, line.style).size().width +
                          line.digitWidth * static_cast<double>(line.digits.size()) +
                          TextLayout(line.suffix, line.style).size().width;

@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -64,12 +65,22 @@ private:
         double figuresBottom = 0;
     };
     Line line() const;
+    // The font's digit column width, line height and figure band: measured once per font, not in
+    // every frame of a roll.
+    struct Figures {
+        double digitWidth = 0;
+        double lineHeight = 0;
+        double top = 0;
+        double bottom = 0;
+    };
+    const Figures& figures(const TextStyle& style) const;
     // How far along its spin a digit column is, from 0 to 1 (column 0 is the leftmost digit).
     double columnProgress(std::size_t column, std::size_t columns) const;
     void stop();
 
     long value_ = 0;
     Font font_ = Font::systemFont(17);
+    mutable std::optional<Figures> figures_;  // for font_
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     bool percent_ = false;

@@ -53,24 +53,6 @@ protected:
         return bitmap.makeImage();
     }
 
-    // The largest difference of a colour byte between the two, and how many bytes differ.
-    static std::pair<int, int> difference(const Image& a, const Image& b) {
-        cairo_surface_t* sa = a.surface();
-        cairo_surface_t* sb = b.surface();
-        int largest = 0;
-        int count = 0;
-        for (int y = 0; y < a.pixelHeight(); ++y) {
-            const unsigned char* ra = cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa);
-            const unsigned char* rb = cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb);
-            for (int i = 0; i < a.pixelWidth() * 4; ++i) {
-                const int d = std::abs(ra[i] - rb[i]);
-                largest = std::max(largest, d);
-                count += d > 0 ? 1 : 0;
-            }
-        }
-        return {largest, count};
-    }
-
     zova::test::TestRuntime env_;
 };
 
@@ -94,8 +76,8 @@ TEST_P(ResampledImageTest, TheCopyDrawsThePixelsOfTheScaledDraw) {
     ASSERT_EQ(scaled->pixelWidth(), copied->pixelWidth());
     // Blending with an alpha may round a level apart; a copy read at other positions (every pixel
     // unlike its neighbours) would be far off.
-    const auto [largest, count] = difference(*scaled, *copied);
-    EXPECT_LE(largest, draw.alpha < 1 ? 1 : 0) << count << " bytes differ";
+    const auto difference = test::pixelDifference(*scaled, *copied);
+    EXPECT_LE(difference.largest, draw.alpha < 1 ? 1 : 0) << difference.bytes << " bytes differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResampledImageTest,

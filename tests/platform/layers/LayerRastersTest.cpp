@@ -5,6 +5,7 @@
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/Compositor.h"
 #include "platform/layers/Layer.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/platform/layers/LayerOwner.h"
 #include "tests/support/TestRuntime.h"
 
@@ -81,30 +82,8 @@ protected:
     // Shadows blurred in a raster and on the screen differ by rounding only.
     static constexpr int kRounding = 2;
 
-    // The largest difference of a channel between the two pictures, 0 to 255.
-    static int largestDifference(const Image& a, const Image& b) {
-        if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
-            return 256;
-        }
-        cairo_surface_flush(a.surface());
-        cairo_surface_flush(b.surface());
-        const int stride = cairo_image_surface_get_stride(a.surface());
-        int largest = 0;
-        for (int y = 0; y < a.pixelHeight(); ++y) {
-            const auto* rowA = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a.surface()) +
-                                                                      static_cast<std::ptrdiff_t>(y) * stride);
-            const auto* rowB = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b.surface()) +
-                                                                      static_cast<std::ptrdiff_t>(y) * stride);
-            for (int x = 0; x < a.pixelWidth(); ++x) {
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const int ca = static_cast<int>((rowA[x] >> shift) & 0xff);
-                    const int cb = static_cast<int>((rowB[x] >> shift) & 0xff);
-                    largest = std::max(largest, std::abs(ca - cb));
-                }
-            }
-        }
-        return largest;
-    }
+    // The largest difference of a channel between the two pictures, 0 to 255 (256: other sizes).
+    static int largestDifference(const Image& a, const Image& b) { return test::pixelDifference(a, b).largest; }
 
     Color screenAt(int x, int y) const { return compositor->snapshot()->pixel(x, y); }
 
