@@ -53,6 +53,16 @@ protected:
         return worst;
     }
 
+    // A layer at `frame` that casts a shadow of opacity 0.8.
+    static std::shared_ptr<Layer> shadowCaster(const Rect& frame, double radius, Size offset) {
+        auto caster = std::make_shared<Layer>();
+        caster->setFrame(frame);
+        caster->setShadowOpacity(0.8);
+        caster->setShadowRadius(radius);
+        caster->setShadowOffset(offset);
+        return caster;
+    }
+
     static std::shared_ptr<Layer> filled(const Rect& frame, const Color& color) {
         auto layer = std::make_shared<Layer>();
         layer->setFrame(frame);
@@ -154,11 +164,7 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
         const auto draw = [&](double cornerRadius) {
             Layer root;
             root.setFrame({0, 0, 40, 40});
-            auto caster = std::make_shared<Layer>();
-            caster->setFrame(c.frame);
-            caster->setShadowOpacity(0.8);
-            caster->setShadowRadius(c.radius);
-            caster->setShadowOffset(c.offset);
+            auto caster = shadowCaster(c.frame, c.radius, c.offset);
             std::vector<std::shared_ptr<Layer>> painted;
             switch (c.paint) {
             case Paint::Itself:
@@ -225,11 +231,7 @@ TEST_F(RendererPixels, AUnionOfOpaqueRectanglesCastsTheShadowItsPixelsWould) {
         const auto draw = [&](double cornerRadius) {
             Layer root;
             root.setFrame({0, 0, 40, 40});
-            auto caster = std::make_shared<Layer>();
-            caster->setFrame(c.caster);
-            caster->setShadowOpacity(0.8);
-            caster->setShadowRadius(c.radius);
-            caster->setShadowOffset(c.offset);
+            auto caster = shadowCaster(c.caster, c.radius, c.offset);
             if (c.casterPaints) {
                 caster->setBackgroundColor(Color(0.2, 0.6, 0.9));
                 caster->setCornerRadius(cornerRadius);
