@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -297,24 +298,108 @@ bool Renderer::paintsOnce(const Layer& layer) {
     return ownPaints(layer) <= 1;  // no border among them
 }
 
+namespace {
+
+// How many separate pieces of a fading subtree are looked at for whether they lie apart.
+constexpr std::size_t kMostPiecesApart = 32;
+
+// Whether the layer paints nothing itself and only holds sublayers (a screen's plain root view).
+bool holdsOnly(const Layer& layer) {
+    return Renderer::ownPaints(layer) == 0 && !layer.presentedHasShadow();
+}
+
+// Adds the device pixels that each of the shown sublayers' subtrees may touch to `pieces`, looking
+// into sublayers that only hold others; false as soon as two of them share a pixel, or beyond the
+// budget. `toDevice` maps the layer's space to the device.
+bool collectPiecesApart(const Layer& layer, const AffineTransform& toDevice, std::vector<Rect>& pieces) {
+    for (const auto& sublayer : layer.sublayers()) {
+        if (!isShown(*sublayer)) {
+            continue;
+        }
+        const AffineTransform toSublayerDevice = sublayer->presentedTransformToSuperlayer().concat(toDevice);
+        if (holdsOnly(*sublayer) && !sublayer->sublayers().empty()) {
+            // Its own pieces where they lie apart too; else it is one piece, grouped on its own.
+            std::vector<Rect> inner = pieces;
+            if (collectPiecesApart(*sublayer, toSublayerDevice, inner)) {
+                pieces = std::move(inner);
+                continue;
+            }
+        }
+        const Rect extent = toSublayerDevice.apply(Renderer::drawnExtent(*sublayer));
+        if (extent.isEmpty()) {
+            continue;
+        }
+        // Edges smoothed over part of a pixel touch all of it.
+        const double left = std::floor(extent.minX());
+        const double top = std::floor(extent.minY());
+        const Rect pixels{left, top, std::ceil(extent.maxX()) - left, std::ceil(extent.maxY()) - top};
+        if (pieces.size() == kMostPiecesApart ||
+            std::any_of(pieces.begin(), pieces.end(), [&](const Rect& other) { return other.intersects(pixels); })) {
+            return false;
+        }
+        pieces.push_back(pixels);
+    }
+    return true;
+}
+
+// Narrows the clip to device pixels: the inside of `rects` by the even-odd rule (so a box with
+// holes where further boxes lie within it), whatever the transform.
+void clipToDeviceRects(cairo_t* cr, const std::vector<Rect>& rects) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const Rect& r : rects) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+    }
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, rule);
+    cairo_set_matrix(cr, &matrix);
+}
+
+}  // namespace
+
+std::optional<std::vector<Rect>> Renderer::piecesApart(const Layer& layer) const {
+    if (layer.presentedHasShadow() || ownPaints(layer) > 1) {
+        return std::nullopt;
+    }
+    std::vector<Rect> pieces;
+    if (!collectPiecesApart(layer, context_->ctm(), pieces)) {
+        return std::nullopt;
+    }
+    return pieces;
+}
+
 void Renderer::drawBody(Layer& layer) {
-    const double opacity = clampedOpacity(layer);
+    // The layer's opacity and any laid on a superlayer whose pieces lie apart.
+    const double alpha = clampedOpacity(layer) * context_->alpha();
+    if (alpha < 1 && paintsOnce(layer)) {
+        drawWithAlpha(layer, alpha);
+        return;
+    }
+    if (alpha < 1) {
+        if (const auto pieces = piecesApart(layer)) {
+            if (ownPaints(layer) == 0 || pieces->empty()) {
+                drawWithAlpha(layer, alpha);
+            } else {
+                drawUnderPieces(layer, alpha, *pieces);
+            }
+            return;
+        }
+    }
+    const bool group = alpha < 1;
+    if (group && rasters_ && drawPooledGroup(layer, alpha)) {
+        return;
+    }
     cairo_t* cr = context_->cairo();
-    if (opacity < 1 && paintsOnce(layer)) {
-        context_->save();
-        context_->setAlpha(context_->alpha() * opacity);
-        drawContent(layer);
-        context_->restore();
-        return;
-    }
-    const bool group = opacity < 1;
-    if (group && rasters_ && drawPooledGroup(layer, opacity)) {
-        return;
-    }
     if (group) {
-        // The group's bitmap need only cover what the layer draws, not the whole clip.
+        // The group's bitmap need only cover what the layer draws, not the whole clip. What is
+        // drawn into it is opaque as far as the layer goes; the opacity comes when it is laid down.
         context_->save();
         context_->clipToRect(drawnExtent(layer));
+        context_->setAlpha(1);
         cairo_push_group(cr);
     }
     if (layer.presentedHasShadow()) {
@@ -324,9 +409,47 @@ void Renderer::drawBody(Layer& layer) {
     }
     if (group) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
+        cairo_paint_with_alpha(cr, alpha);
         context_->restore();
     }
+}
+
+void Renderer::drawWithAlpha(Layer& layer, double alpha) {
+    // Each paint takes the opacity on its own: none overlaps another, so the result is the
+    // group's, without an offscreen bitmap.
+    context_->save();
+    context_->setAlpha(alpha);
+    drawContent(layer);
+    context_->restore();
+}
+
+void Renderer::drawUnderPieces(Layer& layer, double alpha, const std::vector<Rect>& pieces) {
+    // Around the pieces only the layer's own paint shows: it takes the opacity there. Where a
+    // piece lies, the paint and the piece make a group of that piece's size (a fading menu's
+    // picture under its buttons, with no screen-sized group).
+    cairo_t* cr = context_->cairo();
+    const bool clipping = clipping_;
+    clipping_ = true;  // sublayers outside a piece's clip are not drawn for it
+    context_->save();
+    std::vector<Rect> around{context_->deviceClipBoundingBox()};
+    around.insert(around.end(), pieces.begin(), pieces.end());
+    clipToDeviceRects(cr, around);
+    context_->setAlpha(alpha);
+    drawContent(layer, false);
+    context_->restore();
+    for (const Rect& piece : pieces) {
+        context_->save();
+        clipToDeviceRects(cr, {piece});
+        if (!context_->deviceClipBoundingBox().isEmpty()) {
+            context_->setAlpha(1);
+            cairo_push_group(cr);
+            drawContent(layer);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        context_->restore();
+    }
+    clipping_ = clipping;
 }
 
 bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
@@ -394,7 +517,7 @@ bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
     return true;
 }
 
-void Renderer::drawContent(Layer& layer) {
+void Renderer::drawContent(Layer& layer, bool withSublayers) {
     layer.drewSomething_ = ownPaints(layer) > 0;
     GraphicsContext& ctx = *context_;
     const Rect bounds = layer.presentedBounds().standardized();
@@ -420,7 +543,9 @@ void Renderer::drawContent(Layer& layer) {
         layer.drawInContext(ctx, dirty);
         ctx.restore();
     }
-    drawSublayers(layer);
+    if (withSublayers) {
+        drawSublayers(layer);
+    }
     if (masks) {
         ctx.restore();
     }

@@ -4,6 +4,9 @@
 #include "platform/graphics/SurfacePtr.h"
 #include "platform/layers/LayerRasters.h"
 
+#include <optional>
+#include <vector>
+
 namespace kit {
 
 struct AffineTransform;
@@ -14,7 +17,8 @@ class Layer;
 // order: its shadow, background colour (rounded by the corner radius), contents image, own
 // drawing (drawInContext), sublayers by z position (clipped to the bounds when the layer masks
 // to bounds) and border; a layer that is not opaque is drawn as a group and blended with its
-// opacity. Hidden and fully transparent subtrees are skipped.
+// opacity, unless its paints do not overlap (one paint, or pieces that lie apart on the device):
+// then each paint takes the opacity on its own. Hidden and fully transparent subtrees are skipped.
 //
 // Views never draw on their own: a view's draw() is called from here.
 //
@@ -50,6 +54,15 @@ public:
 
 private:
     static bool paintsOnce(const Layer& layer);
+    // When the layer makes at most one paint itself (no shadow) and its shown sublayers' subtrees
+    // (looking into those that only hold others) touch no device pixel in common: the device
+    // pixels of each of those pieces. An opacity laid on each piece, and on the layer's paint
+    // around them, is then the opacity laid on the whole.
+    std::optional<std::vector<Rect>> piecesApart(const Layer& layer) const;
+    // The layer's content with every paint taking `alpha` on its own.
+    void drawWithAlpha(Layer& layer, double alpha);
+    // The layer's content, whose one paint lies under the `pieces` (piecesApart), with `alpha`.
+    void drawUnderPieces(Layer& layer, double alpha, const std::vector<Rect>& pieces);
     // In the superlayer's space.
     void drawLayer(Layer& layer);
     // In the layer's space: opacity group and shadow around drawContent.
@@ -57,7 +70,7 @@ private:
     // The layer's opacity group in a buffer of the rasters' pool; false to use Cairo's group (a
     // clip that is not a set of rectangles, no memory).
     bool drawPooledGroup(Layer& layer, double opacity);
-    void drawContent(Layer& layer);
+    void drawContent(Layer& layer, bool withSublayers = true);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);
     // drawContent without culling by the areas the Compositor recorded: every sublayer that

@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/layers/GradientLayer.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerRasters.h"
 #include "platform/layers/ShapeLayer.h"
 #include "tests/platform/layers/LayerOwner.h"
 
@@ -384,6 +385,103 @@ TEST_F(RendererPixels, AFadedLayerOfOneOrTwoPaintsFadesAsAWhole) {
         render(root);
         SCOPED_TRACE(c.name);
         expectColor(at(20, 20), Color(0.5, 0.5, 1));
+    }
+}
+
+// A faded layer whose pieces lie apart (a menu's picture under its separate buttons and labels)
+// has the fade laid on each piece, and on its own paint around them, without a bitmap of its
+// whole size; it looks as the faded group would. Pieces that share a pixel, even partly, are
+// faded as one group.
+TEST_F(RendererPixels, AFadedLayerOfPiecesApartLooksAsTheFadedGroupWould) {
+    const auto picture = [] {
+        BitmapContext bitmap({40, 40}, 2);
+        bitmap.context().setFillColor(Color::red());
+        bitmap.context().fillRect({0, 0, 40, 40});
+        bitmap.context().setFillColor(Color(0.4, 0, 0.6));
+        bitmap.context().fillRect({0, 20, 40, 20});
+        return bitmap.makeImage();
+    }();
+    const auto holder = [](const Rect& frame, std::vector<std::shared_ptr<Layer>> sublayers) {
+        auto layer = std::make_shared<Layer>();
+        layer->setFrame(frame);
+        for (auto& sublayer : sublayers) layer->addSublayer(std::move(sublayer));
+        return layer;
+    };
+    const struct {
+        const char* name;
+        bool picture;  // the faded layer's own paint under its pieces
+        std::function<std::vector<std::shared_ptr<Layer>>()> pieces;
+        bool apart;    // no group of the faded layer's size
+    } cases[] = {
+        {"pieces apart over a picture", true,
+         [&] {
+             return std::vector{filled({2, 2, 10, 10}, Color::blue()), filled({20, 2, 10.5, 10}, Color::green()),
+                                holder({0, 20, 40, 20}, {filled({2, 2, 8, 8}, Color::black()),
+                                                         filled({20, 2, 8, 8}, Color(0, 1, 1, 0.5))})};
+         },
+         true},
+        {"pieces apart, no paint of its own", false,
+         [&] { return std::vector{filled({2, 2, 10, 10}, Color::blue()), filled({20, 2, 10, 10}, Color::green())}; },
+         true},
+        {"a piece that fades on its own", true,
+         [&] {
+             auto faded = holder({2, 2, 20, 20}, {filled({0, 0, 12, 12}, Color::blue()), filled({6, 6, 12, 12}, Color::green())});
+             faded->setOpacity(0.5);
+             return std::vector{faded, filled({26, 26, 10, 10}, Color::black())};
+         },
+         true},
+        {"pieces that overlap", true,
+         [&] { return std::vector{filled({2, 2, 10, 10}, Color::blue()), filled({8, 8, 10, 10}, Color::green())}; },
+         false},
+        {"pieces that meet within a pixel", true,
+         [&] { return std::vector{filled({2, 2, 10.25, 10}, Color::blue()), filled({12.4, 2, 10, 10}, Color::green())}; },
+         false},
+        {"a shadow that reaches the next piece", true,
+         [&] {
+             auto caster = shadowCaster({2, 2, 10, 10}, 4, {0, 0});
+             caster->setBackgroundColor(Color::blue());
+             return std::vector{caster, filled({16, 2, 10, 10}, Color::green())};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&](double opacity) {
+            auto faded = std::make_shared<Layer>();
+            faded->setFrame({0, 0, 40, 40});
+            faded->setOpacity(opacity);
+            if (c.picture) faded->setContents(picture);
+            for (auto& piece : c.pieces()) faded->addSublayer(std::move(piece));
+            return faded;
+        };
+        // What shows below: white, and a yellow band across the pieces.
+        const auto backdrop = [](Layer& root) {
+            root.setFrame({0, 0, 40, 40});
+            root.setBackgroundColor(Color::white());
+            root.addSublayer(filled({0, 6, 40, 24}, Color(1, 1, 0)));
+        };
+
+        // The group by hand: the layer drawn alone, laid over the backdrop at half strength.
+        auto solid = build(1);
+        BitmapContext alone({40, 40}, 2);
+        solid->renderInContext(alone.context());
+        Layer below;
+        backdrop(below);
+        BitmapContext expected({40, 40}, 2);
+        below.renderInContext(expected.context());
+        expected.context().setAlpha(0.5);
+        expected.context().drawImage(*alone.makeImage(), {0, 0, 40, 40});
+
+        Layer root;
+        backdrop(root);
+        root.addSublayer(build(0.5));
+        // With a pool as the compositor's: a group of the faded layer's size would be borrowed
+        // from it, and kept there as a spare.
+        LayerRasters pool(24 * 80 * 80 * 4);
+        BitmapContext drawn({40, 40}, 2);
+        Renderer(drawn.context(), &pool).renderLayer(root);
+        EXPECT_LE(largestDifference(*drawn.makeImage(), *expected.makeImage()), 2.5 / 255);
+        EXPECT_EQ(pool.spareBytes() == 0, c.apart);
     }
 }
 
