@@ -68,6 +68,9 @@ void ZVLineChartViewController::viewDidLoad() {
     const bool yellowPages = statistics_->isYellowPages();
     root.layer().setContents(kit::Image::named("background"));
     root.setBackgroundColor(kit::Color::black());
+    // The pages are a screen tall, the view only what the bars leave: the rest, behind the tab
+    // bar, must not show below it while the side menu shrinks the screen.
+    root.setClipsToBounds(true);
     configNavBar();
     // The screen's content turns as one for landscape, inside the view its container lays out.
     turningView_ = std::make_shared<kit::View>(kit::Rect{0, 0, w_, h_});
