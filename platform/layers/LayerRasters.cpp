@@ -1,10 +1,12 @@
 #include "platform/layers/LayerRasters.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/layers/Layer.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -25,10 +27,19 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // being three): spares stay few and large, kept for screen-sized groups and rasters.
 constexpr std::size_t kSmallestBorrowShare = 24;
 
+std::size_t pageBytes() {
+#if defined(__linux__)
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+#else
+    return 4096;
+#endif
+}
+
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
 // The bytes of a mapping for `bytes`: whole pages.
 std::size_t mappedSize(std::size_t bytes) {
-    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = pageBytes();
     return (bytes + page - 1) / page * page;
 }
 #endif
@@ -96,6 +107,28 @@ void RasterPixelsFree::operator()(std::uint32_t* pixels) const {
 #endif
     std::free(pixels);
 }
+
+struct LayerRasters::Preparation {
+    RasterPixels pixels;
+    std::size_t capacity = 0;  // in pixels; set before the worker starts
+    std::atomic<bool> ready{false};
+
+    // Writes every page of the buffer (zeros, as it reads already), so that the system gives
+    // each its memory.
+    void faultIn() {
+        const std::size_t page = pageBytes();
+        volatile unsigned char* const bytes = reinterpret_cast<unsigned char*>(pixels.get());
+        const std::size_t size = bytesOf(capacity);
+        for (std::size_t offset = 0; offset < size; offset += page) {
+            bytes[offset] = 0;
+        }
+        ready.store(true, std::memory_order_release);
+    }
+};
+
+LayerRasters::LayerRasters(std::size_t budget) : budget_(budget) {}
+
+LayerRasters::~LayerRasters() = default;
 
 LayerRasters::Raster::Raster(Raster&& other) noexcept
     : layer(std::move(other.layer)),
@@ -171,10 +204,10 @@ LayerRasters::Raster* LayerRasters::obtain(Layer& layer) {
     return &raster;
 }
 
-bool LayerRasters::allocate(Raster& raster, int width, int height) {
+LayerRasters::Allocation LayerRasters::allocate(Raster& raster, int width, int height) {
     dropBitmap(raster);
     if (width <= 0 || height <= 0) {
-        return false;
+        return Allocation::Refused;
     }
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     bool cleared = false;
@@ -182,10 +215,11 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
         if (raster.pixels) {
             spares_.emplace_back(std::move(raster.pixels), std::exchange(raster.capacity, 0));
         }
-        raster.pixels = takeBuffer(needed, &raster, raster.capacity, cleared);
-        if (!raster.pixels) {
-            return false;
+        const Allocation prepared = prepareBuffer(needed, &raster, raster.pixels, raster.capacity);
+        if (prepared != Allocation::Made) {
+            return prepared;
         }
+        cleared = true;  // fresh pages, or faulted in as zeros
     }
     if (!cleared) {
         std::memset(raster.pixels.get(), 0, bytesOf(needed));
@@ -195,11 +229,11 @@ bool LayerRasters::allocate(Raster& raster, int width, int height) {
     if (cairo_surface_status(raster.surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(raster.surface);
         raster.surface = nullptr;
-        return false;
+        return Allocation::Refused;
     }
     raster.width = width;
     raster.height = height;
-    return true;
+    return Allocation::Made;
 }
 
 void LayerRasters::invalidate(const Layer& layer) {
@@ -215,8 +249,11 @@ RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity) {
     if (bytesOf(pixels) < budget_ / kSmallestBorrowShare) {
         return nullptr;  // the heap serves it from memory already in
     }
+    // In steps of the smallest size: a group or mask that grows from frame to frame (a screen
+    // sliding in) finds the last frame's buffer big enough.
+    const std::size_t step = budget_ / kSmallestBorrowShare / sizeof(std::uint32_t);
     bool cleared = false;
-    RasterPixels buffer = takeBuffer(pixels, nullptr, capacity, cleared);
+    RasterPixels buffer = takeBuffer((pixels + step - 1) / step * step, nullptr, capacity, cleared);
     if (buffer && !cleared) {
         std::memset(buffer.get(), 0, bytesOf(pixels));
     }
@@ -244,6 +281,51 @@ RasterPixels LayerRasters::takeBuffer(std::size_t pixels, const Raster* keep, st
     RasterPixels buffer = allocatePixels(pixels, capacity);
     cleared = buffer && buffer.get_deleter().mappedBytes > 0;  // fresh pages read as zeros
     return buffer;
+}
+
+LayerRasters::Allocation LayerRasters::prepareBuffer(std::size_t pixels, const Raster* keep, RasterPixels& buffer,
+                                                     std::size_t& capacity) {
+    if (preparing_ && preparing_->ready.load(std::memory_order_acquire)) {
+        // Ready: a spare like any other.
+        spares_.emplace_back(std::move(preparing_->pixels), preparing_->capacity);
+        preparing_.reset();
+    }
+    bool cleared = false;
+    std::size_t spare = 0;
+    for (const auto& [pixelsOf, spareCapacity] : spares_) {
+        spare = std::max(spare, spareCapacity);
+    }
+    if (spare >= pixels) {
+        buffer = takeBuffer(pixels, keep, capacity, cleared);
+        if (!cleared) {
+            std::memset(buffer.get(), 0, bytesOf(pixels));
+        }
+        return Allocation::Made;
+    }
+    if (preparing_) {
+        // Another size is on its way: it stays a spare when it comes.
+        return preparing_->capacity >= pixels ? Allocation::Later : Allocation::Refused;
+    }
+    buffer = takeBuffer(pixels, keep, capacity, cleared);
+    if (!buffer) {
+        return Allocation::Refused;
+    }
+    if (buffer.get_deleter().mappedBytes == 0) {
+        std::memset(buffer.get(), 0, bytesOf(pixels));  // from the heap: mostly memory already in
+        return Allocation::Made;
+    }
+    auto preparation = std::make_shared<Preparation>();
+    preparation->pixels = std::move(buffer);
+    preparation->capacity = std::exchange(capacity, 0);
+    if (!Runtime::exists()) {
+        preparation->faultIn();
+        buffer = std::move(preparation->pixels);
+        capacity = preparation->capacity;
+        return Allocation::Made;
+    }
+    preparing_ = preparation;
+    Runtime::current().globalQueue().async([preparation] { preparation->faultIn(); });
+    return Allocation::Later;
 }
 
 void LayerRasters::giveBack(RasterPixels pixels, std::size_t capacity) {
@@ -305,7 +387,7 @@ bool LayerRasters::makeRoom(std::size_t bytes, const Raster* keep) {
 }
 
 std::size_t LayerRasters::heldBytes() const {
-    std::size_t bytes = spareBytes();
+    std::size_t bytes = spareBytes() + (preparing_ ? bytesOf(preparing_->capacity) : 0);
     for (const auto& [address, raster] : rasters_) {
         bytes += bytesOf(raster.capacity);
     }

@@ -37,7 +37,8 @@ using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 // memory in. Rasters and spares together stay within `budget` bytes: spares and then the least
 // recently used resting rasters make room, and beyond it moving layers are drawn as ever. Buffers
 // are asked for in huge pages where the system has them: faulting in a screenful of small pages
-// costs more than a frame. The Renderer borrows buffers for opacity groups too, so that a fading
+// costs more than a frame, and so does clearing fresh huge pages, which a raster's first bitmap
+// leaves to a worker while the layer is drawn as ever. The Renderer borrows buffers for opacity groups too, so that a fading
 // screen does not fault fresh memory in either. Main thread only.
 class LayerRasters {
 public:
@@ -72,7 +73,15 @@ public:
         ~Raster();
     };
 
-    explicit LayerRasters(std::size_t budget) : budget_(budget) {}
+    // What became of a raster's request for a bitmap.
+    enum class Allocation {
+        Made,     // the raster has it
+        Later,    // its memory is being made ready on a worker: draw the layer as ever for now
+        Refused,  // beyond the budget, or no memory
+    };
+
+    explicit LayerRasters(std::size_t budget);
+    ~LayerRasters();
     LayerRasters(const LayerRasters&) = delete;
     LayerRasters& operator=(const LayerRasters&) = delete;
 
@@ -84,8 +93,11 @@ public:
     // std::shared_ptr owns.
     Raster* obtain(Layer& layer);
     Raster* find(const Layer& layer);
-    // Gives the raster a cleared bitmap of width × height; false without memory for it.
-    bool allocate(Raster& raster, int width, int height);
+    // Gives the raster a cleared bitmap of width × height. A large one that no spare holds is
+    // mapped now and its pages faulted in on a worker of the current runtime (Later), since
+    // faulting a screenful in costs a frame's time; the next call takes it once it is ready.
+    // Without a runtime the pages are faulted in here.
+    Allocation allocate(Raster& raster, int width, int height);
     // The layer's subtree changed: its raster is out of date.
     void invalidate(const Layer& layer);
     // The opaque box of the layer's raster, if it has one that is up to date.
@@ -118,6 +130,13 @@ private:
     // says whether it reads as zeros already (freshly mapped pages).
     RasterPixels takeBuffer(std::size_t pixels, const Raster* keep, std::size_t& capacity, bool& cleared);
 
+    // The buffer a raster waits for, or a ready one of at least `pixels` pixels; Later while
+    // a worker faults its pages in, Refused beyond the budget (room made as makeRoom does).
+    Allocation prepareBuffer(std::size_t pixels, const Raster* keep, RasterPixels& buffer, std::size_t& capacity);
+
+    // A buffer whose pages a worker faults in.
+    struct Preparation;
+    std::shared_ptr<Preparation> preparing_;
     std::unordered_map<const Layer*, Raster> rasters_;
     std::vector<std::pair<RasterPixels, std::size_t>> spares_;  // buffer, capacity in pixels
     std::size_t budget_;

@@ -126,8 +126,9 @@ bool Renderer::drawRasterized(Layer& layer, const AffineTransform& outer) {
             raster->givenUp = true;  // out of date again soon: the subtree changes as it moves
             return false;
         }
-        if (!rasterize(layer, resolution)) {
-            raster->givenUp = true;
+        const LayerRasters::Allocation made = rasterize(layer, resolution);
+        if (made != LayerRasters::Allocation::Made) {
+            raster->givenUp = made == LayerRasters::Allocation::Refused;
             return false;
         }
     }
@@ -251,13 +252,13 @@ void Renderer::drawIntoRaster(Layer& layer, LayerRasters::Raster& raster, const 
     cairo_surface_flush(raster.surface);
 }
 
-bool Renderer::rasterize(Layer& layer, double resolution) {
+LayerRasters::Allocation Renderer::rasterize(Layer& layer, double resolution) {
     LayerRasters::Raster& raster = *rasters_->find(layer);
     raster.valid = false;
     const bool shadow = layer.presentedHasShadow();
     const Rect extent = shadow ? drawnExtent(layer) : subtreeExtent(layer);
     if (extent.isNull() || extent.isEmpty() || !(resolution > 0) || !std::isfinite(resolution)) {
-        return false;
+        return LayerRasters::Allocation::Refused;
     }
     const double x0 = std::floor(extent.minX() * resolution);
     const double y0 = std::floor(extent.minY() * resolution);
@@ -265,12 +266,12 @@ bool Renderer::rasterize(Layer& layer, double resolution) {
     const double y1 = std::ceil(extent.maxY() * resolution);
     if (!(x1 - x0 > 0) || !(y1 - y0 > 0) || (x1 - x0) * (y1 - y0) > static_cast<double>(kMostRasterPixels) ||
         std::abs(x0) > 1e9 || std::abs(y0) > 1e9) {
-        return false;
+        return LayerRasters::Allocation::Refused;
     }
     const int width = static_cast<int>(x1 - x0);
     const int height = static_cast<int>(y1 - y0);
-    if (!rasters_->allocate(raster, width, height)) {
-        return false;
+    if (const auto made = rasters_->allocate(raster, width, height); made != LayerRasters::Allocation::Made) {
+        return made;
     }
     raster.x = static_cast<int>(x0);
     raster.y = static_cast<int>(y0);
@@ -283,7 +284,7 @@ bool Renderer::rasterize(Layer& layer, double resolution) {
     }
     cairo_surface_mark_dirty(raster.surface);
     raster.valid = true;
-    return true;
+    return LayerRasters::Allocation::Made;
 }
 
 // Whether everything the layer shows is one paint (its background, its contents or its drawing),

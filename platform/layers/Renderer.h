@@ -83,8 +83,9 @@ private:
     // In the layer's space: the layer drawn from its raster (made or brought up to date first), if
     // it moves as a whole and nothing inside it moves on its own; false to draw it as ever. `outer` is the CTM of the superlayer's space.
     bool drawRasterized(Layer& layer, const AffineTransform& outer);
-    // Draws the layer's subtree into its raster at `resolution` bitmap pixels per point.
-    bool rasterize(Layer& layer, double resolution);
+    // Draws the layer's subtree into its raster at `resolution` bitmap pixels per point, once
+    // the raster has a bitmap (LayerRasters::allocate).
+    LayerRasters::Allocation rasterize(Layer& layer, double resolution);
     // Draws the raster's dirty areas again; false when the raster has to be drawn whole.
     bool refreshRaster(Layer& layer);
     // The layer's subtree drawn into its raster, within `pixels` of it (all of it when null).

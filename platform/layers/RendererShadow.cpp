@@ -350,14 +350,12 @@ std::vector<Rect> disjointRects(const std::vector<Rect>& rects) {
 // The blurred alpha of the union of the disjoint device rectangles `pieces` over the mask whose
 // top left pixel is (x, y): the blur of each piece is the product of its blurred profiles, and
 // the blur of the union their sum. Where a piece's profiles are both whole the sum is too.
-SurfacePtr unionShadowMask(const std::vector<Rect>& pieces, int x, int y, int width, int height, double sigma) {
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));  // cleared
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
-        return nullptr;
-    }
-    cairo_surface_flush(mask.get());
-    unsigned char* data = cairo_image_surface_get_data(mask.get());
-    const int stride = cairo_image_surface_get_stride(mask.get());
+void unionShadowMask(cairo_surface_t* mask, const std::vector<Rect>& pieces, int x, int y, double sigma) {
+    const int width = cairo_image_surface_get_width(mask);
+    const int height = cairo_image_surface_get_height(mask);
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
     // The first and one past the last index of a profile's values other than 0, and of its run
     // of 255.
     const auto range = [](const std::vector<std::uint8_t>& profile, std::uint8_t value, bool equal) {
@@ -392,26 +390,23 @@ SurfacePtr unionShadowMask(const std::vector<Rect>& pieces, int x, int y, int wi
             }
         }
     }
-    cairo_surface_mark_dirty(mask.get());
-    return mask;
+    cairo_surface_mark_dirty(mask);
 }
 
 // The blurred alpha of the device rectangle `shape` over the mask whose top left pixel is
 // (x, y): one blurred profile across, one down, and their product.
-SurfacePtr rectangleShadowMask(const Rect& shape, int x, int y, int width, int height, double sigma) {
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
-        return nullptr;
-    }
+void rectangleShadowMask(cairo_surface_t* mask, const Rect& shape, int x, int y, double sigma) {
+    const int width = cairo_image_surface_get_width(mask);
+    const int height = cairo_image_surface_get_height(mask);
     std::vector<std::uint8_t> across = edgeProfile(x, width, shape.minX(), shape.maxX());
     std::vector<std::uint8_t> down = edgeProfile(y, height, shape.minY(), shape.maxY());
     if (sigma >= 0.5) {
         gaussianBlurLine(across, sigma);
         gaussianBlurLine(down, sigma);
     }
-    cairo_surface_flush(mask.get());
-    unsigned char* data = cairo_image_surface_get_data(mask.get());
-    const int stride = cairo_image_surface_get_stride(mask.get());
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
     for (int row = 0; row < height; ++row) {
         const std::uint32_t weight = down[static_cast<std::size_t>(row)];
         unsigned char* out = data + static_cast<std::ptrdiff_t>(row) * stride;
@@ -419,9 +414,46 @@ SurfacePtr rectangleShadowMask(const Rect& shape, int x, int y, int width, int h
             out[column] = static_cast<unsigned char>((across[static_cast<std::size_t>(column)] * weight + 127) / 255);
         }
     }
-    cairo_surface_mark_dirty(mask.get());
-    return mask;
+    cairo_surface_mark_dirty(mask);
 }
+
+// A cleared 8-bit mask of width × height, in a buffer of the rasters' pool when there is one and
+// the mask is large enough to be pooled (a screen's shadow drawn in every frame of a slide would
+// otherwise fault fresh memory in again and again), else of Cairo's own. The buffer goes back
+// to the pool with the mask.
+class ShadowMask {
+public:
+    ShadowMask(LayerRasters* pool, int width, int height) : pool_(pool) {
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+        if (pool_ && stride > 0 && height > 0) {
+            const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+            pixels_ = pool_->borrow((bytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t), capacity_);
+        }
+        surface_.reset(pixels_ ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.get()),
+                                                                    CAIRO_FORMAT_A8, width, height, stride)
+                               : cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+        if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+            surface_.reset();
+        }
+    }
+    ~ShadowMask() {
+        surface_.reset();  // before the pixels it points into
+        if (pixels_) {
+            pool_->giveBack(std::move(pixels_), capacity_);
+        }
+    }
+    ShadowMask(const ShadowMask&) = delete;
+    ShadowMask& operator=(const ShadowMask&) = delete;
+
+    // Null without memory for it.
+    cairo_surface_t* get() const { return surface_.get(); }
+
+private:
+    LayerRasters* pool_;
+    RasterPixels pixels_;
+    std::size_t capacity_ = 0;
+    SurfacePtr surface_;
+};
 
 // The alpha of `drawn`, widened by `pad` on every side and blurred.
 SurfacePtr blurredAlpha(cairo_surface_t* drawn, int pad, double sigma) {
@@ -686,11 +718,15 @@ void Renderer::drawWithShadow(Layer& layer) {
     double maskY = y0 - pad;
     int maskScale = 1;
     SurfacePtr drawn;  // the content drawn whole, painted above the shadow as it is
-    SurfacePtr mask;
-    if (opaqueRectangle) {
-        mask = rectangleShadowMask(content, x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
-    } else if (!shape.empty()) {
-        mask = unionShadowMask(disjointRects(shape), x0 - pad, y0 - pad, width + 2 * pad, height + 2 * pad, sigma);
+    SurfacePtr blurred;
+    std::optional<ShadowMask> computed;  // of a rectangle or a union of them
+    if (opaqueRectangle || !shape.empty()) {
+        computed.emplace(rasters_, width + 2 * pad, height + 2 * pad);
+        if (computed->get() && opaqueRectangle) {
+            rectangleShadowMask(computed->get(), content, x0 - pad, y0 - pad, sigma);
+        } else if (computed->get()) {
+            unionShadowMask(computed->get(), disjointRects(shape), x0 - pad, y0 - pad, sigma);
+        }
     } else if (sigma >= kHalfResolutionSigma) {
         // A wide blur hides any detail finer than two pixels: the alpha is drawn and blurred at half
         // resolution, a quarter of the work, the mask is stretched as it is painted, and the layer
@@ -702,7 +738,7 @@ void Renderer::drawWithShadow(Layer& layer) {
         const int hw = static_cast<int>(std::ceil(content.maxX() / 2)) - hx;
         const int hh = static_cast<int>(std::ceil(content.maxY() / 2)) - hy;
         if (const SurfacePtr halfDrawn = drawOffscreen(layer, hx, hy, hw, hh, 0.5)) {
-            mask = blurredAlpha(halfDrawn.get(), halfPad, halfSigma);
+            blurred = blurredAlpha(halfDrawn.get(), halfPad, halfSigma);
         }
         maskX = 2.0 * (hx - halfPad);
         maskY = 2.0 * (hy - halfPad);
@@ -710,9 +746,10 @@ void Renderer::drawWithShadow(Layer& layer) {
     } else {
         drawn = drawOffscreen(layer, x0, y0, width, height, 1);
         if (drawn) {
-            mask = blurredAlpha(drawn.get(), pad, sigma);
+            blurred = blurredAlpha(drawn.get(), pad, sigma);
         }
     }
+    cairo_surface_t* const mask = computed ? computed->get() : blurred.get();
     if (!mask) {
         drawContent(layer);  // no memory for the shadow: draw the layer without it
         return;
@@ -765,13 +802,14 @@ void Renderer::drawWithShadow(Layer& layer) {
     }
     cairo_set_source_rgba(cr, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
                           std::clamp(color.b, 0.0, 1.0), alpha);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.get());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
     cairo_matrix_t toMask;  // device to mask pixels
     cairo_matrix_init_scale(&toMask, 1.0 / maskScale, 1.0 / maskScale);
     cairo_matrix_translate(&toMask, -(maskX + offset.width), -(maskY + offset.height));
     cairo_pattern_set_matrix(pattern, &toMask);
     cairo_mask(cr, pattern);
     cairo_pattern_destroy(pattern);
+    computed.reset();  // its buffer back in the pool for what the content may raster
     if (drawn) {
         cairo_set_source_surface(cr, drawn.get(), x0, y0);
         cairo_paint(cr);
