@@ -291,11 +291,7 @@ LayerRasters::Allocation LayerRasters::prepareBuffer(std::size_t pixels, const R
         preparing_.reset();
     }
     bool cleared = false;
-    std::size_t spare = 0;
-    for (const auto& [pixelsOf, spareCapacity] : spares_) {
-        spare = std::max(spare, spareCapacity);
-    }
-    if (spare >= pixels) {
+    if (std::any_of(spares_.begin(), spares_.end(), [&](const auto& spare) { return spare.second >= pixels; })) {
         buffer = takeBuffer(pixels, keep, capacity, cleared);
         if (!cleared) {
             std::memset(buffer.get(), 0, bytesOf(pixels));

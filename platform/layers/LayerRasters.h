@@ -38,8 +38,9 @@ using RasterPixels = std::unique_ptr<std::uint32_t[], RasterPixelsFree>;
 // recently used resting rasters make room, and beyond it moving layers are drawn as ever. Buffers
 // are asked for in huge pages where the system has them: faulting in a screenful of small pages
 // costs more than a frame, and so does clearing fresh huge pages, which a raster's first bitmap
-// leaves to a worker while the layer is drawn as ever. The Renderer borrows buffers for opacity groups too, so that a fading
-// screen does not fault fresh memory in either. Main thread only.
+// leaves to a worker while the layer is drawn as ever. The Renderer borrows buffers for opacity
+// groups and screen-sized shadow masks too, so that a fading or sliding screen does not fault
+// fresh memory in either. Main thread only.
 class LayerRasters {
 public:
     struct Raster {

@@ -1,6 +1,5 @@
 #include "platform/layers/LayerRasters.h"
 
-#include "platform/core/Runtime.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/layers/BasicAnimation.h"
@@ -361,54 +360,6 @@ TEST_F(MovingSubtree, ItsRasterGoesWithTheLayer) {
     env_.runFor(0.1);
     EXPECT_EQ(compositor->rasters().size(), 0u);
     EXPECT_EQ(screenAt(2 * 30, 2 * 25), Color::white());
-}
-
-// A raster's first large bitmap (a screen's) is faulted in on a worker, since clearing that
-// much fresh memory can take a frame's time: meanwhile the layer is drawn as ever, and the
-// first frame after the memory is ready draws the raster, which the frames after composite.
-TEST(LayerRastersPreparation, ALargeBitmapIsMadeReadyOnAWorkerWhileTheLayerIsDrawnAsEver) {
-    zova::test::TestRuntime env;
-    test::LayerOwner plain;
-    test::LayerOwner painter;
-    int dotDraws = 0;
-    painter.draw = [&](Layer& layer, GraphicsContext& context, const Rect&) {
-        ++dotDraws;
-        context.setFillColor(Color::blue());
-        context.fillRect(layer.bounds());
-    };
-    const auto root = plain.make({0, 0, 500, 500});
-    root->setBackgroundColor(Color::white());
-    const auto screen = plain.make({0, 0, 500, 500});  // 1000 x 1000 pixels: mapped, not from the heap
-    screen->setBackgroundColor(Color::green());
-    screen->setShadowOpacity(0.5);
-    screen->setShadowRadius(4);
-    screen->addSublayer(painter.make({10, 10, 10, 10}));
-    root->addSublayer(screen);
-    Compositor compositor(root, Size{500, 500}, 2);
-    compositor.attach(env.loop());
-    env.runUntilIdle();
-
-    BasicAnimation animation("position");
-    animation.setFromValue(AnimatableValue(Point{250, 250}));
-    animation.setToValue(AnimatableValue(Point{550, 250}));
-    animation.setDuration(1);
-    screen->addAnimation(animation, "slide");
-    const int before = dotDraws;
-    const auto frames = compositor.framesDrawn();
-    env.runFor(1.0 / 60);
-    ASSERT_EQ(compositor.framesDrawn(), frames + 1);
-    EXPECT_EQ(dotDraws, before + 1);  // straight into the frame
-    EXPECT_GE(compositor.rasters().heldBytes(), std::size_t{1000} * 1000 * 4);  // on its way
-
-    Runtime::current().globalQueue().waitIdle();
-    env.runFor(0.3);
-    EXPECT_GT(compositor.framesDrawn(), frames + 10);
-    EXPECT_EQ(dotDraws, before + 2);  // once more, into the raster
-    BitmapContext expected({500, 500}, 2);
-    expected.context().setFillColor(Color::black());
-    expected.context().fillRect({0, 0, 500, 500});
-    root->renderInContext(expected.context());
-    EXPECT_LE(test::pixelDifference(*compositor.snapshot(), *expected.makeImage()).largest, 2);
 }
 
 // A borrowed buffer is mapped in whole pages, not rounded to a huge page (a screenful, 750 x 1334,

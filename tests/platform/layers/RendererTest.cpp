@@ -425,7 +425,8 @@ TEST_F(RendererPixels, AFadedLayerOfPiecesApartLooksAsTheFadedGroupWould) {
          true},
         {"a piece that fades on its own", true,
          [&] {
-             auto faded = holder({2, 2, 20, 20}, {filled({0, 0, 12, 12}, Color::blue()), filled({6, 6, 12, 12}, Color::green())});
+             auto faded = holder({2, 2, 20, 20},
+                                 {filled({0, 0, 12, 12}, Color::blue()), filled({6, 6, 12, 12}, Color::green())});
              faded->setOpacity(0.5);
              return std::vector{faded, filled({26, 26, 10, 10}, Color::black())};
          },
@@ -434,7 +435,9 @@ TEST_F(RendererPixels, AFadedLayerOfPiecesApartLooksAsTheFadedGroupWould) {
          [&] { return std::vector{filled({2, 2, 10, 10}, Color::blue()), filled({8, 8, 10, 10}, Color::green())}; },
          false},
         {"pieces that meet within a pixel", true,
-         [&] { return std::vector{filled({2, 2, 10.25, 10}, Color::blue()), filled({12.4, 2, 10, 10}, Color::green())}; },
+         [&] {
+             return std::vector{filled({2, 2, 10.25, 10}, Color::blue()), filled({12.4, 2, 10, 10}, Color::green())};
+         },
          false},
         {"a shadow that reaches the next piece", true,
          [&] {
