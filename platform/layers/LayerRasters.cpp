@@ -244,9 +244,9 @@ void LayerRasters::invalidate(const Layer& layer) {
     }
 }
 
-RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity) {
+RasterPixels LayerRasters::borrow(std::size_t pixels, std::size_t& capacity, bool small) {
     capacity = 0;
-    if (bytesOf(pixels) < budget_ / kSmallestBorrowShare) {
+    if (pixels == 0 || (!small && bytesOf(pixels) < budget_ / kSmallestBorrowShare)) {
         return nullptr;  // the heap serves it from memory already in
     }
     // In steps of the smallest size: a group or mask that grows from frame to frame (a screen

@@ -106,9 +106,10 @@ public:
 
     // A cleared buffer of at least `pixels` pixels for a bitmap used within a frame (an opacity
     // group), from the spares or new within the budget; null beyond it, and for a small bitmap
-    // (under an eighth of a screen), which Cairo's own group makes as fast. Its capacity goes to
-    // `capacity`; giveBack makes it a spare again.
-    RasterPixels borrow(std::size_t pixels, std::size_t& capacity);
+    // (under an eighth of a screen, which Cairo's own group makes as fast) unless `small` (one
+    // drawn in every frame of a fade). Its capacity goes to `capacity`; giveBack makes it a spare
+    // again.
+    RasterPixels borrow(std::size_t pixels, std::size_t& capacity, bool small = false);
     void giveBack(RasterPixels pixels, std::size_t capacity);
     // Once a frame, after the Compositor took in the changes: drops the rasters of layers that
     // are gone or left `root`'s tree, of resting layers (`moving` says no) those out of date, and

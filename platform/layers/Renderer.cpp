@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -438,13 +439,16 @@ void Renderer::drawUnderPieces(Layer& layer, double alpha, const std::vector<Rec
     context_->setAlpha(alpha);
     drawContent(layer, false);
     context_->restore();
+    // The pieces' groups come from the rasters' pool however small: drawn in every frame of a
+    // fade, they would otherwise take fresh memory from the system again and again.
+    const auto drawPiece = [&] { drawContent(layer); };
     for (const Rect& piece : pieces) {
         context_->save();
         clipToDeviceRects(cr, {piece});
-        if (!context_->deviceClipBoundingBox().isEmpty()) {
+        if (!context_->deviceClipBoundingBox().isEmpty() && !(rasters_ && drawInPooledGroup(alpha, true, drawPiece))) {
             context_->setAlpha(1);
             cairo_push_group(cr);
-            drawContent(layer);
+            drawPiece();
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, alpha);
         }
@@ -454,15 +458,27 @@ void Renderer::drawUnderPieces(Layer& layer, double alpha, const std::vector<Rec
 }
 
 bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
-    // What cairo_push_group does, in a buffer of the rasters' pool: the group covers the clip's
-    // pixels, narrowed to what the layer draws, and is drawn under the same clip.
-    cairo_t* cr = context_->cairo();
+    // The group need only cover what the layer draws.
     context_->save();
     context_->clipToRect(drawnExtent(layer));
+    const bool drawn = drawInPooledGroup(opacity, false, [&] {
+        if (layer.presentedHasShadow()) {
+            drawWithShadow(layer);
+        } else {
+            drawContent(layer);
+        }
+    });
+    context_->restore();
+    return drawn;
+}
+
+bool Renderer::drawInPooledGroup(double opacity, bool small, const std::function<void()>& draw) {
+    // What cairo_push_group does, in a buffer of the rasters' pool: the group covers the clip's
+    // pixels and is drawn under the same clip.
+    cairo_t* cr = context_->cairo();
     cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
     if (clips->status != CAIRO_STATUS_SUCCESS) {
         cairo_rectangle_list_destroy(clips);  // a rounded clip: Cairo's own group
-        context_->restore();
         return false;
     }
     const Rect clip = context_->deviceClipBoundingBox();
@@ -473,10 +489,9 @@ bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
     if (width > 0 && height > 0) {
         std::size_t capacity = 0;
         RasterPixels pixels =
-            rasters_->borrow(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), capacity);
+            rasters_->borrow(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), capacity, small);
         if (!pixels) {
             cairo_rectangle_list_destroy(clips);
-            context_->restore();
             return false;
         }
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
@@ -497,11 +512,7 @@ bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
             cairo_destroy(sub);
             GraphicsContext* const outer = context_;
             context_ = &subContext;
-            if (layer.presentedHasShadow()) {
-                drawWithShadow(layer);
-            } else {
-                drawContent(layer);
-            }
+            draw();
             context_ = outer;
         }
         cairo_surface_flush(surface);
@@ -514,7 +525,6 @@ bool Renderer::drawPooledGroup(Layer& layer, double opacity) {
         rasters_->giveBack(std::move(pixels), capacity);
     }
     cairo_rectangle_list_destroy(clips);
-    context_->restore();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/SurfacePtr.h"
 #include "platform/layers/LayerRasters.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,10 @@ private:
     // The layer's opacity group in a buffer of the rasters' pool; false to use Cairo's group (a
     // clip that is not a set of rectangles, no memory).
     bool drawPooledGroup(Layer& layer, double opacity);
+    // What `draw` draws in the clip, grouped in a buffer of the rasters' pool and laid down with
+    // `opacity`; false (nothing drawn) when the pool has none for it (below an eighth of a screen
+    // unless `small`) or the clip is not a set of rectangles.
+    bool drawInPooledGroup(double opacity, bool small, const std::function<void()>& draw);
     void drawContent(Layer& layer, bool withSublayers = true);
     void drawSublayers(Layer& layer);
     void drawWithShadow(Layer& layer);

@@ -478,13 +478,18 @@ TEST_F(RendererPixels, AFadedLayerOfPiecesApartLooksAsTheFadedGroupWould) {
         Layer root;
         backdrop(root);
         root.addSublayer(build(0.5));
-        // With a pool as the compositor's: a group of the faded layer's size would be borrowed
-        // from it, and kept there as a spare.
-        LayerRasters pool(24 * 80 * 80 * 4);
+        // With a pool as the compositor's (room for two groups of the faded layer's size): the
+        // groups drawn are borrowed from it and kept there as spares, the pieces' small ones
+        // reusing one buffer, a group of the faded layer's size as big as that.
+        const std::size_t wholeGroup = 80 * 80 * 4;
+        LayerRasters pool(2 * wholeGroup);
         BitmapContext drawn({40, 40}, 2);
         Renderer(drawn.context(), &pool).renderLayer(root);
         EXPECT_LE(largestDifference(*drawn.makeImage(), *expected.makeImage()), 2.5 / 255);
-        EXPECT_EQ(pool.spareBytes() == 0, c.apart);
+        EXPECT_EQ(pool.spareBytes() < wholeGroup, c.apart);
+        if (c.apart) {
+            EXPECT_EQ(pool.spareBytes() > 0, c.picture);  // only a picture under the pieces groups them
+        }
     }
 }
 
