@@ -1,9 +1,11 @@
 #include "platform/ui/SideMenuViewController.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/layers/Layer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScreenInspector.h"
 #include "platform/ui/SideMenuViewControllerDelegate.h"
 #include "platform/ui/View.h"
 
@@ -150,6 +152,14 @@ void SideMenuViewController::loadView() {
     }
     contentContainer_->addSubview(contentButton_);
     const std::weak_ptr<ViewController> weak = weak_from_this();
+    if (menu_ && Runtime::exists()) {
+        // Once the screen that comes with the view has settled, in a pass of the run loop of its own.
+        Runtime::current().mainQueue().after(seconds(kPrepareMenuDelay), [weak] {
+            if (const auto self = std::static_pointer_cast<SideMenuViewController>(weak.lock())) {
+                self->prepareMenuTexts();
+            }
+        });
+    }
     contentButton_->addTarget(
         [weak](Control&) {
             if (const auto self = std::static_pointer_cast<SideMenuViewController>(weak.lock())) {
@@ -157,6 +167,25 @@ void SideMenuViewController::loadView() {
             }
         },
         ControlEvents::TouchUpInside);
+}
+
+namespace {
+
+void layOutTexts(const View& view) {
+    (void)ScreenInspector::drawnTextOf(view);
+    for (const auto& subview : view.subviews()) {
+        layOutTexts(*subview);
+    }
+}
+
+}  // namespace
+
+void SideMenuViewController::prepareMenuTexts() const {
+    if (menu_ && !menuVisible_) {
+        if (const std::shared_ptr<View>& view = menu_->viewIfLoaded()) {
+            layOutTexts(*view);
+        }
+    }
 }
 
 void SideMenuViewController::layoutContainedViews() {

@@ -32,6 +32,8 @@ class SideMenuViewController : public ViewController {
 public:
     static constexpr double kContentLeftEdge = 305.0 / 375.0;
     static constexpr double kAnimationDuration = 0.35;
+    // How long after the view loads the hidden menu's texts are laid out (prepareMenuTexts).
+    static constexpr double kPrepareMenuDelay = 1.0;
 
     SideMenuViewController(std::shared_ptr<ViewController> content, std::shared_ptr<ViewController> leftMenu);
     ~SideMenuViewController() override;
@@ -89,6 +91,10 @@ private:
     void finishShow(std::uint64_t id);
     void finishHide(std::uint64_t id);
     bool isOnScreen() const;
+    // Lays out the hidden menu's texts as its first drawing would (the layouts are kept): that
+    // first drawing is in the first frame of the menu's first slide, where the layouts, the faces
+    // they load and their glyphs' metrics took some 1.5 ms.
+    void prepareMenuTexts() const;
 
     std::shared_ptr<ViewController> content_;
     std::shared_ptr<ViewController> menu_;
