@@ -3,11 +3,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/layers/BasicAnimation.h"
 #include "platform/layers/Compositor.h"
 #include "platform/layers/Layer.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/platform/layers/LayerOwner.h"
+#include "tests/platform/layers/Slide.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,7 @@ TEST(LayerRastersConcurrency, ALargeBitmapIsMadeReadyOnAWorkerWhileTheLayerIsDra
     compositor.attach(env.loop());
     env.runUntilIdle();
 
-    BasicAnimation animation("position");
-    animation.setFromValue(AnimatableValue(Point{375, 375}));
-    animation.setToValue(AnimatableValue(Point{675, 375}));
-    animation.setDuration(1);
-    screen->addAnimation(animation, "slide");
+    test::slide(*screen, {375, 375}, {675, 375});
     const int before = dotDraws;
     const auto frames = compositor.framesDrawn();
     env.runFor(1.0 / 60);

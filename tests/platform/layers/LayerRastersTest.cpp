@@ -7,6 +7,7 @@
 #include "platform/layers/Layer.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/platform/layers/LayerOwner.h"
+#include "tests/platform/layers/Slide.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,7 @@ protected:
     // The panel's centre from (35, 35) to (45, 35) over a second, at an even pace: at 0.5 s its
     // top left stands at (15, 10), on whole pixels.
     void slide(Point from = {35, 35}, Point to = {45, 35}) {
-        BasicAnimation animation("position");
-        animation.setFromValue(AnimatableValue(from));
-        animation.setToValue(AnimatableValue(to));
-        animation.setDuration(1);
-        panel->addAnimation(animation, "slide");
+        test::slide(*panel, from, to);
     }
 
     // The panel's opacity from 1 to `to` over a second.
@@ -259,11 +256,7 @@ TEST_F(MovingSubtree, AtRestItsShadowIsTheBoxItsRasterFound) {
     painted->setShadowOffset({0, 3});
     root->addSublayer(painted);
     env_.runUntilIdle();
-    BasicAnimation animation("position");
-    animation.setFromValue(AnimatableValue(Point{35, 35}));
-    animation.setToValue(AnimatableValue(Point{45, 45}));
-    animation.setDuration(1);
-    painted->addAnimation(animation, "slide");
+    test::slide(*painted, {35, 35}, {45, 45});
     env_.runFor(0.5);
     const int drawn = draws[painted.get()];
     env_.runFor(1.0);
@@ -310,11 +303,7 @@ TEST_F(MovingSubtree, NoRasterIsMadeWhileSomethingInsideMovesToo) {
     // A screen pushed inside a side menu's content as it slides back: a bitmap made in the first
     // frame would be out of date in the next one.
     slide();
-    BasicAnimation push("position");
-    push.setFromValue(AnimatableValue(Point{45, 35}));
-    push.setToValue(AnimatableValue(Point{25, 35}));
-    push.setDuration(0.3);
-    bar->addAnimation(push, "push");
+    test::slide(*bar, {45, 35}, {25, 35}, 0.3, "push");
     env_.runFor(0.2);
     EXPECT_EQ(compositor->rasters().size(), 0u);
     EXPECT_LE(largestDifference(*compositor->snapshot(), *fullRender()), kRounding);
@@ -340,11 +329,7 @@ TEST_F(MovingSubtree, BeyondTheMemoryBudgetMovingLayersAreDrawnAsEver) {
     }
     env_.runUntilIdle();
     for (const auto& screen : panels) {
-        BasicAnimation animation("position");
-        animation.setFromValue(AnimatableValue(Point{50, 50}));
-        animation.setToValue(AnimatableValue(Point{60, 50}));
-        animation.setDuration(1);
-        screen->addAnimation(animation, "slide");
+        test::slide(*screen, {50, 50}, {60, 50});
     }
     env_.runFor(0.5);
     const std::size_t screenBytes = 200 * 200 * 4;

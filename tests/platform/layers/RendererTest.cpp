@@ -54,6 +54,15 @@ protected:
         return worst;
     }
 
+    // How far the shadow cast from plain rectangles (`draw(0)`, square corners: the fast path)
+    // lies from the one blurred from the pixels drawn (`draw(1e-4)`: corners rounded however
+    // slightly keep backgrounds out of the rectangles), as largestDifference measures it.
+    static double fastShadowDifference(const std::function<ImagePtr(double cornerRadius)>& draw) {
+        const ImagePtr fast = draw(0);
+        const ImagePtr reference = draw(1e-4);
+        return largestDifference(*fast, *reference);
+    }
+
     // A layer at `frame` that casts a shadow of opacity 0.8.
     static std::shared_ptr<Layer> shadowCaster(const Rect& frame, double radius, Size offset) {
         auto caster = std::make_shared<Layer>();
@@ -189,10 +198,7 @@ TEST_F(RendererPixels, AnOpaqueRectangleCastsTheShadowItsPixelsWould) {
             render(root, {40, 40}, c.scale);
             return image_;
         };
-        const ImagePtr fast = draw(0);
-        const ImagePtr reference = draw(1e-4);
-        const double worst = largestDifference(*fast, *reference);
-        EXPECT_LE(worst, 5.0 / 255);  // a pixel off would differ by several times that
+        EXPECT_LE(fastShadowDifference(draw), 5.0 / 255);  // a pixel off would differ by several times that
     }
 }
 
@@ -227,8 +233,6 @@ TEST_F(RendererPixels, AUnionOfOpaqueRectanglesCastsTheShadowItsPixelsWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Rounded corners, however slight, keep backgrounds out of the rectangles: the reference's
-        // shadow is blurred from the pixels drawn.
         const auto draw = [&](double cornerRadius) {
             Layer root;
             root.setFrame({0, 0, 40, 40});
@@ -251,10 +255,7 @@ TEST_F(RendererPixels, AUnionOfOpaqueRectanglesCastsTheShadowItsPixelsWould) {
             render(root, {40, 40}, c.scale);
             return image_;
         };
-        const ImagePtr fast = draw(0);
-        const ImagePtr reference = draw(1e-4);
-        const double worst = largestDifference(*fast, *reference);
-        EXPECT_LE(worst, 5.0 / 255);  // a shadow missing or out of place would differ by far more
+        EXPECT_LE(fastShadowDifference(draw), 5.0 / 255);  // a shadow missing or out of place would differ by far more
     }
 }
 
